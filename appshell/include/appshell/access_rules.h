@@ -1,0 +1,69 @@
+// The resolved access rules: for each command key, the grants that admit a caller. Resolved at
+// build time; the shell only looks rows up.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace urlkit {
+class UrlPattern;
+}
+
+namespace appshell {
+
+// A window or webview label pattern with shell-style wildcards, matched against the whole
+// label, case-sensitively.
+struct LabelPattern {
+  std::string text;
+  bool matches(std::string_view label) const;
+};
+
+// A remote caller pattern, compiled once from its constructor string.
+struct RemotePattern {
+  std::string text;
+  std::shared_ptr<const urlkit::UrlPattern> compiled;
+  bool matches(std::string_view address) const;
+};
+
+struct CommandGrant {
+  enum class Caller { local, remote };
+  Caller caller = Caller::local;
+  std::optional<RemotePattern> url_pattern;  // remote grants only
+  std::vector<LabelPattern> window_patterns;
+  std::vector<LabelPattern> webview_patterns;
+  std::optional<uint64_t> scope_ref;
+};
+
+struct ScopeRules {
+  std::vector<nlohmann::json> allowed_values;
+  std::vector<nlohmann::json> denied_values;
+};
+
+struct AccessRules {
+  bool app_rules_present = true;
+  std::map<std::string, std::vector<CommandGrant>> allowed_grants;
+  std::map<std::string, std::vector<CommandGrant>> denied_grants;
+  std::map<uint64_t, ScopeRules> grant_scopes;
+  std::map<std::string, ScopeRules> facility_scopes;
+};
+
+// Who is calling: a local page (the local page scheme, the start address's origin, or a custom
+// page scheme) or a remote page with its address.
+struct Caller {
+  bool local = false;
+  std::string address;
+};
+
+// The grants that admit the call, in stored order; empty means refused.
+std::vector<CommandGrant> find_grants(const AccessRules& rules, std::string_view command,
+                                      std::string_view window_label,
+                                      std::string_view webview_label, const Caller& caller);
+
+}  // namespace appshell

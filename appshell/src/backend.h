@@ -1,0 +1,72 @@
+// The boundary between the shell's platform-independent core and a windowing backend.
+// Two backends implement these functions: gtk/ (GTK 3 + WebKitGTK 4.1) and mock/ (in memory,
+// for unit tests). One is chosen at link time.
+//
+// The core calls the backend with the functions below; the backend calls the core back with
+// the functions of core_events.h, always on the main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "appshell/config.h"
+#include "appshell/result.h"
+#include "appshell/window.h"
+
+namespace appshell {
+struct AppCore;
+}
+
+namespace appshell::backend {
+
+struct NativeApp;     // defined by each backend
+struct NativeWindow;  // defined by each backend
+
+// Everything a window needs at creation, resolved by the core.
+struct WindowSpec {
+  WindowConfig config;                   // label, sizes, title, theme, colours, flags...
+  std::string start_url;                 // absolute address to load first
+  std::string allow_origin;              // origin for Access-Control-Allow-Origin of local pages
+  std::vector<std::string> main_frame_scripts;  // shell bridge, facility scripts, init scripts
+  bool developer_extras = false;
+};
+
+// The application object. `app_id` is the identifier; the backend makes the instance unique
+// on the session bus when it can, and forwards a second launch's addresses to the first.
+Result<NativeApp*> app_create(AppCore& core, std::string_view app_id);
+// Runs the main loop. Calls core_ready() once when the loop is ready (first instance only).
+// Returns the exit status.
+int app_run(NativeApp* app, int argc, char** argv);
+void app_quit(NativeApp* app, int code);
+void app_destroy(NativeApp* app);
+
+Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowSpec& spec);
+Status window_navigate(NativeWindow* window, std::string_view url);
+Status window_eval(NativeWindow* window, std::string_view script);
+Status window_show(NativeWindow* window);
+Status window_hide(NativeWindow* window);
+Status window_focus(NativeWindow* window);
+Status window_close(NativeWindow* window);
+Result<std::string> window_url(NativeWindow* window);
+Result<std::string> window_title(NativeWindow* window);
+Result<PhysicalSize> window_inner_size(NativeWindow* window);
+Result<PhysicalSize> window_outer_size(NativeWindow* window);
+Result<PhysicalPosition> window_outer_position(NativeWindow* window);
+Result<double> window_scale_factor(NativeWindow* window);
+Result<bool> window_is_maximized(NativeWindow* window);
+Result<bool> window_is_minimized(NativeWindow* window);
+Result<bool> window_is_visible(NativeWindow* window);
+Status window_set_outer_position(NativeWindow* window, PhysicalPosition position);
+Status window_set_inner_size(NativeWindow* window, PhysicalSize size);
+Result<std::vector<Monitor>> available_monitors(NativeApp* app);
+
+// Opens an address with the user's default handler for it.
+Status open_uri(std::string_view uri);
+
+// Process relaunch: starts a new instance of the executable, then ends this process with
+// status 0 without exit processing.
+[[noreturn]] void relaunch();
+
+}  // namespace appshell::backend
