@@ -43,12 +43,12 @@ class Url {
   std::string_view hostname() const;  // IPv6 with brackets
   std::string_view port() const;      // "" when null
   std::string_view pathname() const;
-  std::string_view search() const;    // "" or "?" + query
-  std::string_view hash() const;      // "" or "#" + fragment
-  std::string origin() const;         // ASCII serialisation of the origin, "null" for opaque
+  std::string_view search() const;  // "" or "?" + query
+  std::string_view hash() const;    // "" or "#" + fragment
+  std::string origin() const;       // ASCII serialisation of the origin, "null" for opaque
 
   // The URL record's fields.
-  std::string_view scheme() const;    // without ":"
+  std::string_view scheme() const;  // without ":"
   HostKind host_kind() const;
   bool has_host() const { return host_kind() != HostKind::none; }
   std::optional<uint16_t> port_number() const;  // explicit port only
@@ -74,13 +74,22 @@ class Url {
 
   friend bool operator==(const Url& a, const Url& b) { return a.href() == b.href(); }
 
-  // Implementation-defined storage: one string and component offsets (see url.cpp).
+  // Storage: the href once, plus where each component sits in it.
  private:
   friend struct UrlAccess;
+  static constexpr uint32_t kAbsent = 0xffffffffu;
   std::string buffer_;
-  uint32_t protocol_end_ = 0, username_end_ = 0, host_start_ = 0, host_end_ = 0;
-  uint32_t port_ = 0xffffffffu, pathname_start_ = 0, search_start_ = 0xffffffffu,
-           hash_start_ = 0xffffffffu;
+  uint32_t scheme_end_ = 0;      // index of the ":" that ends the scheme
+  uint32_t username_start_ = 0;  // credentials: [username_start_, username_end_) and
+  uint32_t username_end_ = 0;    // [password_start_, password_end_); empty ranges when absent
+  uint32_t password_start_ = 0;
+  uint32_t password_end_ = 0;
+  uint32_t host_start_ = 0;  // serialised host (hostname); empty range when there is none
+  uint32_t host_end_ = 0;
+  uint32_t pathname_start_ = 0;      // path runs up to the query, the fragment or the end
+  uint32_t search_start_ = kAbsent;  // index of "?", kAbsent when the query is null
+  uint32_t hash_start_ = kAbsent;    // index of "#", kAbsent when the fragment is null
+  uint32_t port_ = kAbsent;          // port value, kAbsent when null
   HostKind host_kind_ = HostKind::none;
   bool has_opaque_path_ = false;
 };

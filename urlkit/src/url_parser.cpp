@@ -1,0 +1,591 @@
+// The basic URL parser (no state override), writing the serialisation straight into the Url's
+// buffer. Components come out in serialisation order, so each state appends; only path
+// shortening truncates, and the "/." path prefix is inserted once at the end.
+#include <algorithm>
+
+#include "ascii.h"
+#include "host.h"
+#include "path_state.h"
+#include "percent_encoding.h"
+#include "url_access.h"
+
+namespace urlkit {
+namespace {
+
+enum class State {
+  scheme_start,
+  no_scheme,
+  special_relative_or_authority,
+  path_or_authority,
+  relative,
+  relative_slash,
+  special_authority_slashes,
+  special_authority_ignore_slashes,
+  authority,
+  host,
+  port,
+  file,
+  file_slash,
+  file_host,
+  path_start,
+  path,
+  opaque_path,
+  query,
+  fragment,
+  done,
+  failure,
+};
+
+constexpr bool is_scheme_char(char c) {
+  return ascii::is_alnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+// Removes leading and trailing C0 control or space; then, only when needed, copies the input
+// without ASCII tab or newline and with invalid UTF-8 replaced by U+FFFD.
+std::string_view preprocess(std::string_view input, std::string& scratch) {
+  while (!input.empty() && ascii::is_c0_or_space(input.front())) input.remove_prefix(1);
+  while (!input.empty() && ascii::is_c0_or_space(input.back())) input.remove_suffix(1);
+  const bool has_tab_or_newline =
+      std::any_of(input.begin(), input.end(), [](char c) { return ascii::is_tab_or_newline(c); });
+  const bool valid_utf8 = is_valid_utf8(input);
+  if (!has_tab_or_newline && valid_utf8) return input;
+  std::string stripped;
+  if (has_tab_or_newline) {
+    stripped.reserve(input.size());
+    for (char c : input)
+      if (!ascii::is_tab_or_newline(c)) stripped.push_back(c);
+    input = stripped;
+  }
+  if (valid_utf8) {
+    scratch = std::move(stripped);
+  } else {
+    scratch.reserve(input.size() + 16);
+    append_utf8_lossy(scratch, input);
+  }
+  return scratch;
+}
+
+}  // namespace
+
+class UrlAccess::Parser {
+ public:
+  Parser(std::string_view input, const Url* base, Url& url)
+      : in_(input), base_(base), url_(url), buf_(url.buffer_) {}
+
+  bool run() {
+    buf_.reserve(in_.size() + (base_ ? base_->buffer_.size() : 0) + 8);
+    State state = State::scheme_start;
+    while (true) {
+      switch (state) {
+        case State::scheme_start:
+          state = scheme_start();
+          break;
+        case State::no_scheme:
+          state = no_scheme();
+          break;
+        case State::special_relative_or_authority:
+          state = special_relative_or_authority();
+          break;
+        case State::path_or_authority:
+          state = path_or_authority();
+          break;
+        case State::relative:
+          state = relative();
+          break;
+        case State::relative_slash:
+          state = relative_slash();
+          break;
+        case State::special_authority_slashes:
+          state = special_authority_slashes();
+          break;
+        case State::special_authority_ignore_slashes:
+          state = special_authority_ignore_slashes();
+          break;
+        case State::authority:
+          state = authority();
+          break;
+        case State::host:
+          state = host();
+          break;
+        case State::port:
+          state = port();
+          break;
+        case State::file:
+          state = file();
+          break;
+        case State::file_slash:
+          state = file_slash();
+          break;
+        case State::file_host:
+          state = file_host();
+          break;
+        case State::path_start:
+          state = path_start();
+          break;
+        case State::path:
+          state = path();
+          break;
+        case State::opaque_path:
+          state = opaque_path();
+          break;
+        case State::query:
+          state = query();
+          break;
+        case State::fragment:
+          state = fragment();
+          break;
+        case State::done:
+          finish();
+          return true;
+        case State::failure:
+          return false;
+      }
+    }
+  }
+
+ private:
+  char c() const { return p_ < in_.size() ? in_[p_] : '\0'; }
+  bool at_end() const { return p_ >= in_.size(); }
+  bool remaining_starts_with(char ch) const { return p_ + 1 < in_.size() && in_[p_ + 1] == ch; }
+  bool is_slash(char ch) const { return ch == '/' || (special_ && ch == '\\'); }
+  // c is EOF, "/", "?", "#", or "\" in a special URL: where an authority ends.
+  bool ends_authority(size_t i) const {
+    if (i >= in_.size()) return true;
+    const char ch = in_[i];
+    return ch == '/' || ch == '?' || ch == '#' || (special_ && ch == '\\');
+  }
+
+  uint32_t size() const { return static_cast<uint32_t>(buf_.size()); }
+
+  // Sets the scheme (buf_ holds "scheme:") and lays out a URL with a null host and empty path.
+  void set_scheme_end(uint32_t scheme_end) {
+    url_.scheme_end_ = scheme_end;
+    const std::string_view scheme = std::string_view(buf_).substr(0, scheme_end);
+    special_ = is_special_scheme(scheme);
+    file_ = scheme == "file";
+    set_null_host();
+  }
+  void set_null_host() {
+    const uint32_t at = url_.scheme_end_ + 1;
+    url_.username_start_ = url_.username_end_ = url_.password_start_ = url_.password_end_ = at;
+    url_.host_start_ = url_.host_end_ = url_.pathname_start_ = at;
+    url_.host_kind_ = HostKind::none;
+    url_.port_ = Url::kAbsent;
+  }
+  // Writes "//" and an empty host (no credentials, no port).
+  void write_empty_host() {
+    buf_.append("//");
+    const uint32_t at = size();
+    url_.username_start_ = url_.username_end_ = url_.password_start_ = url_.password_end_ = at;
+    url_.host_start_ = url_.host_end_ = at;
+    url_.host_kind_ = HostKind::empty;
+    url_.port_ = Url::kAbsent;
+  }
+  void copy_base_scheme() {
+    buf_.assign(base_->buffer_, 0, base_->scheme_end_ + 1);
+    set_scheme_end(base_->scheme_end_);
+  }
+  // Copies the base's username, password, host and port; the scheme (and so every offset up
+  // to the path) is the same in both URLs.
+  void copy_base_authority() {
+    if (base_->host_kind_ != HostKind::none) {
+      const uint32_t from = base_->scheme_end_ + 1;
+      buf_.append(base_->buffer_, from, base_->pathname_start_ - from);
+      url_.username_start_ = base_->username_start_;
+      url_.username_end_ = base_->username_end_;
+      url_.password_start_ = base_->password_start_;
+      url_.password_end_ = base_->password_end_;
+      url_.host_start_ = base_->host_start_;
+      url_.host_end_ = base_->host_end_;
+      url_.host_kind_ = base_->host_kind_;
+      url_.port_ = base_->port_;
+    }
+    url_.pathname_start_ = size();
+  }
+  // Copies the base's path, and its query too when `with_query`.
+  void copy_base_path(bool with_query) {
+    const uint32_t path_end = base_->search_start_ != Url::kAbsent ? base_->search_start_
+                              : base_->hash_start_ != Url::kAbsent ? base_->hash_start_
+                                                                   : base_->buffer_.size();
+    buf_.append(base_->buffer_, base_->pathname_start_, path_end - base_->pathname_start_);
+    if (with_query && base_->search_start_ != Url::kAbsent) {
+      const uint32_t query_end =
+          base_->hash_start_ != Url::kAbsent ? base_->hash_start_ : base_->buffer_.size();
+      url_.search_start_ = size();
+      buf_.append(base_->buffer_, base_->search_start_, query_end - base_->search_start_);
+    }
+  }
+  bool base_is_file() const { return base_ && base_->scheme() == "file"; }
+
+  // scheme start state and scheme state.
+  State scheme_start() {
+    if (!in_.empty() && ascii::is_alpha(in_[0])) {
+      size_t end = 1;
+      while (end < in_.size() && is_scheme_char(in_[end])) ++end;
+      if (end < in_.size() && in_[end] == ':') {
+        for (size_t i = 0; i < end; ++i) buf_.push_back(ascii::to_lower(in_[i]));
+        buf_.push_back(':');
+        set_scheme_end(static_cast<uint32_t>(end));
+        p_ = end + 1;
+        if (file_) return State::file;
+        if (special_) {
+          if (base_ && base_->scheme() == url_.scheme())
+            return State::special_relative_or_authority;
+          return State::special_authority_slashes;
+        }
+        if (c() == '/') {
+          ++p_;
+          return State::path_or_authority;
+        }
+        return State::opaque_path;
+      }
+    }
+    p_ = 0;
+    return State::no_scheme;
+  }
+
+  // no scheme state.
+  State no_scheme() {
+    if (!base_ || (base_->has_opaque_path_ && c() != '#')) return State::failure;
+    if (base_->has_opaque_path_) {
+      // Same scheme, path and query as the base, new fragment.
+      const uint32_t end =
+          base_->hash_start_ != Url::kAbsent ? base_->hash_start_ : base_->buffer_.size();
+      copy_base_scheme();
+      buf_.append(base_->buffer_, base_->scheme_end_ + 1, end - (base_->scheme_end_ + 1));
+      url_.has_opaque_path_ = true;
+      url_.search_start_ = base_->search_start_;
+      ++p_;
+      return State::fragment;
+    }
+    return base_is_file() ? State::file : State::relative;
+  }
+
+  // special relative or authority state.
+  State special_relative_or_authority() {
+    if (c() == '/' && remaining_starts_with('/')) {
+      p_ += 2;
+      return State::special_authority_ignore_slashes;
+    }
+    return State::relative;
+  }
+
+  // path or authority state.
+  State path_or_authority() {
+    if (c() == '/') {
+      ++p_;
+      return State::authority;
+    }
+    return State::path;
+  }
+
+  // relative state.
+  State relative() {
+    copy_base_scheme();
+    if (!at_end() && is_slash(c())) {
+      ++p_;
+      return State::relative_slash;
+    }
+    copy_base_authority();
+    if (at_end()) {
+      copy_base_path(true);
+      return State::done;
+    }
+    if (c() == '?') {
+      copy_base_path(false);
+      ++p_;
+      return State::query;
+    }
+    if (c() == '#') {
+      copy_base_path(true);
+      ++p_;
+      return State::fragment;
+    }
+    copy_base_path(false);
+    shorten_path(buf_, url_.pathname_start_, file_);
+    return State::path;
+  }
+
+  // relative slash state.
+  State relative_slash() {
+    if (special_ && (c() == '/' || c() == '\\')) {
+      ++p_;
+      return State::special_authority_ignore_slashes;
+    }
+    if (c() == '/') {
+      ++p_;
+      return State::authority;
+    }
+    copy_base_authority();
+    return State::path;
+  }
+
+  // special authority slashes state.
+  State special_authority_slashes() {
+    if (c() == '/' && remaining_starts_with('/')) p_ += 2;
+    return State::special_authority_ignore_slashes;
+  }
+
+  // special authority ignore slashes state.
+  State special_authority_ignore_slashes() {
+    while (c() == '/' || c() == '\\') ++p_;
+    return State::authority;
+  }
+
+  // authority state: credentials are everything before the last "@" of the authority; the
+  // first ":" in them separates the password. Further "@"s are percent-encoded.
+  State authority() {
+    buf_.append("//");
+    url_.username_start_ = size();
+    size_t end = p_;
+    while (!ends_authority(end)) ++end;
+    const std::string_view authority = in_.substr(p_, end - p_);
+    const size_t at_sign = authority.rfind('@');
+    if (at_sign != std::string_view::npos) {
+      if (at_sign + 1 == authority.size()) return State::failure;  // "@" with no host
+      const std::string_view credentials = authority.substr(0, at_sign);
+      const size_t colon = credentials.find(':');
+      append_percent_encoded(buf_, credentials.substr(0, colon), kUserinfoSet);
+      url_.username_end_ = size();
+      url_.password_start_ = url_.password_end_ = size();
+      if (colon != std::string_view::npos && colon + 1 < credentials.size()) {
+        buf_.push_back(':');
+        url_.password_start_ = size();
+        append_percent_encoded(buf_, credentials.substr(colon + 1), kUserinfoSet);
+        url_.password_end_ = size();
+      }
+      if (size() != url_.username_start_) buf_.push_back('@');
+      p_ += at_sign + 1;
+    } else {
+      url_.username_end_ = url_.password_start_ = url_.password_end_ = size();
+    }
+    url_.host_start_ = size();
+    return State::host;
+  }
+
+  // host state (also the hostname state, which differs only under state override).
+  State host() {
+    size_t end = p_;
+    bool inside_brackets = false;
+    while (!ends_authority(end) && !(in_[end] == ':' && !inside_brackets)) {
+      if (in_[end] == '[') inside_brackets = true;
+      if (in_[end] == ']') inside_brackets = false;
+      ++end;
+    }
+    const std::string_view host = in_.substr(p_, end - p_);
+    const bool port_follows = end < in_.size() && in_[end] == ':';
+    if (host.empty() && (port_follows || special_)) return State::failure;
+    const auto kind = parse_host(buf_, host, !special_);
+    if (!kind) return State::failure;
+    url_.host_kind_ = *kind;
+    url_.host_end_ = size();
+    p_ = port_follows ? end + 1 : end;
+    return port_follows ? State::port : State::path_start;
+  }
+
+  // port state.
+  State port() {
+    size_t end = p_;
+    uint32_t value = 0;
+    while (end < in_.size() && ascii::is_digit(in_[end])) {
+      value = std::min<uint32_t>(value * 10 + (in_[end] - '0'), 1u << 20);
+      ++end;
+    }
+    if (!ends_authority(end)) return State::failure;
+    if (end > p_) {
+      if (value > 65535) return State::failure;
+      if (default_port(url_.scheme()) != value) {
+        buf_.push_back(':');
+        buf_.append(std::to_string(value));
+        url_.port_ = value;
+      }
+    }
+    p_ = end;
+    return State::path_start;
+  }
+
+  // file state.
+  State file() {
+    if (url_.scheme_end_ == 0) {  // reached from the no scheme state
+      buf_.assign("file:");
+      set_scheme_end(4);
+    }
+    if (c() == '/' || c() == '\\') {
+      ++p_;
+      return State::file_slash;
+    }
+    if (base_is_file()) {
+      copy_base_authority();
+      if (at_end()) {
+        copy_base_path(true);
+        return State::done;
+      }
+      if (c() == '?') {
+        copy_base_path(false);
+        ++p_;
+        return State::query;
+      }
+      if (c() == '#') {
+        copy_base_path(true);
+        ++p_;
+        return State::fragment;
+      }
+      // A relative reference that starts with a drive letter replaces the whole base path.
+      if (!starts_with_windows_drive_letter(in_.substr(p_))) {
+        copy_base_path(false);
+        shorten_path(buf_, url_.pathname_start_, true);
+      }
+      return State::path;
+    }
+    write_empty_host();
+    url_.pathname_start_ = size();
+    return State::path;
+  }
+
+  // file slash state.
+  State file_slash() {
+    if (c() == '/' || c() == '\\') {
+      ++p_;
+      return State::file_host;
+    }
+    if (base_is_file()) {
+      copy_base_authority();
+      if (!starts_with_windows_drive_letter(in_.substr(p_))) {
+        // Keep the base's drive letter: "/x" against "file:///C:/a" is "file:///C:/x".
+        const std::string_view base_path = base_->pathname();
+        const size_t second = base_path.find('/', 1);
+        const std::string_view first = base_path.substr(0, second);
+        if (first.size() == 3 && is_normalized_windows_drive_letter(first.substr(1)))
+          buf_.append(first);
+      }
+    } else {
+      write_empty_host();
+      url_.pathname_start_ = size();
+    }
+    return State::path;
+  }
+
+  // file host state.
+  State file_host() {
+    size_t end = p_;
+    while (end < in_.size() && in_[end] != '/' && in_[end] != '\\' && in_[end] != '?' &&
+           in_[end] != '#')
+      ++end;
+    const std::string_view host = in_.substr(p_, end - p_);
+    write_empty_host();
+    if (is_windows_drive_letter(host)) {
+      // "file://C:/x": the drive letter is the first path segment, not a host.
+      url_.pathname_start_ = size();
+      return State::path;
+    }
+    if (!host.empty()) {
+      const auto kind = parse_host(buf_, host, false);
+      if (!kind) return State::failure;
+      url_.host_kind_ = *kind;
+      if (std::string_view(buf_).substr(url_.host_start_) == "localhost") {
+        buf_.resize(url_.host_start_);
+        url_.host_kind_ = HostKind::empty;
+      }
+      url_.host_end_ = size();
+    }
+    p_ = end;
+    return State::path_start;
+  }
+
+  // path start state.
+  State path_start() {
+    url_.pathname_start_ = size();
+    if (special_) {
+      if (c() == '/' || c() == '\\') ++p_;
+      return State::path;
+    }
+    if (at_end()) return State::done;
+    if (c() == '?' || c() == '#') {
+      const State next = c() == '?' ? State::query : State::fragment;
+      ++p_;
+      return next;
+    }
+    if (c() == '/') ++p_;
+    return State::path;
+  }
+
+  // path state.
+  State path() {
+    p_ = run_path_state(buf_, url_.pathname_start_, in_, p_, special_, file_, false);
+    if (at_end()) return State::done;
+    const State next = c() == '?' ? State::query : State::fragment;
+    ++p_;
+    return next;
+  }
+
+  // opaque path state. A space right before "?" or "#" is encoded so that removing the query
+  // or fragment later cannot leave a trailing space.
+  State opaque_path() {
+    url_.has_opaque_path_ = true;
+    url_.pathname_start_ = size();
+    size_t end = p_;
+    while (end < in_.size() && in_[end] != '?' && in_[end] != '#') ++end;
+    std::string_view path = in_.substr(p_, end - p_);
+    const bool space_before_delimiter = end < in_.size() && !path.empty() && path.back() == ' ';
+    if (space_before_delimiter) path.remove_suffix(1);
+    append_percent_encoded(buf_, path, kC0ControlSet);
+    if (space_before_delimiter) buf_.append("%20");
+    p_ = end;
+    if (at_end()) return State::done;
+    const State next = c() == '?' ? State::query : State::fragment;
+    ++p_;
+    return next;
+  }
+
+  // query state.
+  State query() {
+    url_.search_start_ = size();
+    buf_.push_back('?');
+    const size_t hash = std::min(in_.find('#', p_), in_.size());
+    append_percent_encoded(buf_, in_.substr(p_, hash - p_),
+                           special_ ? kSpecialQuerySet : kQuerySet);
+    p_ = hash;
+    if (at_end()) return State::done;
+    ++p_;
+    return State::fragment;
+  }
+
+  // fragment state.
+  State fragment() {
+    url_.hash_start_ = size();
+    buf_.push_back('#');
+    append_percent_encoded(buf_, in_.substr(p_), kFragmentSet);
+    p_ = in_.size();
+    return State::done;
+  }
+
+  // A path that starts with "//" on a URL without host is serialised after "/." so that it is
+  // not read back as an authority.
+  void finish() {
+    if (url_.host_kind_ != HostKind::none || url_.has_opaque_path_) return;
+    const std::string_view path = std::string_view(buf_).substr(url_.pathname_start_);
+    if (path.size() < 2 || path[0] != '/' || path[1] != '/') return;
+    buf_.insert(url_.pathname_start_, "/.");
+    url_.pathname_start_ += 2;
+    if (url_.search_start_ != Url::kAbsent) url_.search_start_ += 2;
+    if (url_.hash_start_ != Url::kAbsent) url_.hash_start_ += 2;
+  }
+
+  std::string_view in_;
+  size_t p_ = 0;
+  const Url* base_;
+  Url& url_;
+  std::string& buf_;
+  bool special_ = false;
+  bool file_ = false;
+};
+
+std::optional<Url> UrlAccess::parse(std::string_view input, const Url* base) {
+  std::string scratch;
+  Url url;
+  Parser parser(preprocess(input, scratch), base, url);
+  if (!parser.run()) return std::nullopt;
+  return url;
+}
+
+}  // namespace urlkit
