@@ -1,0 +1,100 @@
+#include "journal/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kirva_desktop_lib::journal {
+namespace {
+
+struct RedactCase {
+  std::string given, stored;
+};
+
+TEST(Journal, MasksEveryCodeValueUpToTheNextAmpersand) {
+  const RedactCase cases[] = {
+      {"kirva-desktop://auth/callback?code=abc&state=1",
+       "kirva-desktop://auth/callback?code=\u2022\u2022\u2022&state=1"},
+      {"code=a&code=b", "code=\u2022\u2022\u2022&code=\u2022\u2022\u2022"},
+      {"x?code=&y=1", "x?code=\u2022\u2022\u2022&y=1"},
+      {"x?code=abc", "x?code=\u2022\u2022\u2022"},
+      {"code=ab code=cd&e", "code=\u2022\u2022\u2022&e"},
+      {"barcode=123&x", "barcode=\u2022\u2022\u2022&x"},
+      {"Code=123", "Code=123"},
+      {"code =123", "code =123"},
+      {"", ""},
+  };
+  for (const RedactCase& c : cases) {
+    Journal journal;
+    append_entry(journal, "lien", c.given);
+    ASSERT_EQ(journal.entries.size(), 1u);
+    EXPECT_EQ(journal.entries.back().detail, c.stored) << c.given;
+  }
+}
+
+TEST(Journal, KindIsStoredUnchanged) {
+  Journal journal;
+  append_entry(journal, "", "a");
+  append_entry(journal, "code=secret", "b");
+  EXPECT_EQ(journal.entries[0].kind, "");
+  EXPECT_EQ(journal.entries[1].kind, "code=secret");
+}
+
+TEST(Journal, CapsDetailAtACharacterBoundary) {
+  struct Case {
+    std::string detail;
+    std::size_t stored_bytes;
+  };
+  const std::string euro = "\u20ac";  // three bytes
+  const Case cases[] = {
+      {std::string(500, 'a'), 500},
+      {std::string(501, 'a'), 500},
+      // Bytes 499 and 500 begin a three-byte character: it is dropped whole.
+      {std::string(498, 'a') + euro + "zz", 498},
+      // Through "code=" at 497 bytes, then one bullet (3 bytes) of the mask fits.
+      {std::string(492, 'a') + "code=value", 500},
+  };
+  for (const Case& c : cases) {
+    Journal journal;
+    append_entry(journal, "page", c.detail);
+    EXPECT_EQ(journal.entries.back().detail.size(), c.stored_bytes);
+  }
+  Journal journal;
+  append_entry(journal, "page", std::string(492, 'a') + "code=value");
+  EXPECT_EQ(journal.entries.back().detail, std::string(492, 'a') + "code=\u2022");
+}
+
+TEST(Journal, NumbersFromOneKeepsTheNewest400AndNeverResets) {
+  Journal journal;
+  append_entry(journal, "k", "first");
+  EXPECT_EQ(journal.entries.front().seq, 1u);
+
+  for (int i = 2; i <= 401; ++i) append_entry(journal, "k", "d");
+  ASSERT_EQ(journal.entries.size(), MAX_ENTRIES);
+  EXPECT_EQ(journal.entries.front().seq, 2u);
+  EXPECT_EQ(journal.entries.back().seq, 401u);
+
+  for (int i = 402; i <= 1000; ++i) append_entry(journal, "k", "d");
+  EXPECT_EQ(journal.entries.front().seq, 601u);
+  EXPECT_EQ(journal.entries.back().seq, 1000u);
+
+  clear_entries(journal);
+  EXPECT_TRUE(journal.entries.empty());
+  append_entry(journal, "k", "after clear");
+  EXPECT_EQ(journal.entries.front().seq, 1001u);
+}
+
+TEST(Journal, ReadsOnlyEntriesNewerThanTheGivenNumber) {
+  Journal journal;
+  for (int i = 0; i < 5; ++i) append_entry(journal, "k", std::to_string(i + 1));
+  EXPECT_EQ(entries_after(journal, 0).size(), 5u);
+  auto newer = entries_after(journal, 3);
+  ASSERT_EQ(newer.size(), 2u);
+  EXPECT_EQ(newer[0].seq, 4u);
+  EXPECT_EQ(newer[0].detail, "4");
+  EXPECT_TRUE(entries_after(journal, 5).empty());
+  EXPECT_TRUE(entries_after(journal, 99).empty());
+}
+
+}  // namespace
+}  // namespace kirva_desktop_lib::journal
