@@ -1,0 +1,44 @@
+"""The stub default browser: a desktop entry in the private XDG_DATA_HOME whose command appends
+the address it is given to a log, made the default handler of web, mail and phone addresses in
+the private XDG_CONFIG_HOME/mimeapps.list. It records what the user's browser would open."""
+import os
+import shlex
+import stat
+
+from .waiting import wait_until
+
+DESKTOP_ID = "stub-browser.desktop"
+SCHEMES = ("http", "https", "mailto", "tel")
+
+
+class StubBrowser:
+    def __init__(self, config_home, data_home, workdir):
+        self.log_path = os.path.join(workdir, "browser-opened.log")
+        script = os.path.join(workdir, "stub-browser")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\n"
+                    f'printf "%s\\n" "$1" >> {shlex.quote(self.log_path)}\n')
+        os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+
+        applications = os.path.join(data_home, "applications")
+        os.makedirs(applications, exist_ok=True)
+        mime_types = "".join(f"x-scheme-handler/{s};" for s in SCHEMES)
+        with open(os.path.join(applications, DESKTOP_ID), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Stub Browser\n"
+                    f"Exec={script} %u\nMimeType={mime_types}\nNoDisplay=true\n")
+        with open(os.path.join(config_home, "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n")
+            f.writelines(f"x-scheme-handler/{s}={DESKTOP_ID}\n" for s in SCHEMES)
+
+    def opened(self):
+        """The addresses the browser was asked to open, in order."""
+        try:
+            with open(self.log_path) as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def wait_opened(self, address, timeout=30):
+        """Waits until the browser has been asked to open address; returns all it received."""
+        return wait_until(lambda: address in self.opened() and self.opened(),
+                          lambda: f"the browser to open {address} (it opened {self.opened()})", timeout)

@@ -1,0 +1,104 @@
+"""What a user does with a window, through xdotool, wmctrl and ImageMagick's import."""
+import os
+import re
+import subprocess
+
+from .waiting import wait_until
+
+
+class Window:
+    def __init__(self, desktop, window_id):
+        self.desktop = desktop
+        self.id = str(window_id)
+
+    def __repr__(self):
+        return f"Window({self.id}, {self.title()!r})"
+
+    def title(self):
+        return self.desktop.x("xdotool", "getwindowname", self.id).strip()
+
+    def size(self):
+        """The window's size as (width, height), its frame not included."""
+        return self._geometry()[1]
+
+    def position(self):
+        return self._geometry()[0]
+
+    def _geometry(self):
+        out = self.desktop.x("xdotool", "getwindowgeometry", "--shell", self.id)
+        values = dict(line.split("=", 1) for line in out.split())
+        return ((int(values["X"]), int(values["Y"])),
+                (int(values["WIDTH"]), int(values["HEIGHT"])))
+
+    def resize(self, width, height):
+        """Asks the window manager for a new size, as dragging a border would; the window
+        manager applies the window's size limits."""
+        self.desktop.x("wmctrl", "-i", "-r", self.id, "-e", f"0,-1,-1,{width},{height}")
+
+    def move(self, x, y):
+        self.desktop.x("wmctrl", "-i", "-r", self.id, "-e", f"0,{x},{y},-1,-1")
+
+    def wait_size(self, predicate, what, timeout=10):
+        return wait_until(lambda: predicate(self.size()) and self.size(),
+                          lambda: f"{what} (size is {self.size()})", timeout)
+
+    def activate(self):
+        self.desktop.x("xdotool", "windowactivate", "--sync", self.id)
+
+    def key(self, *keys):
+        """Types keys (xdotool names such as "ctrl+q", "Return") into the window."""
+        self.activate()
+        self.desktop.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.activate()
+        self.desktop.x("xdotool", "type", "--delay", "20", text)
+
+    def click(self, x, y, button=1):
+        """Clicks at (x, y) inside the window's content."""
+        self.activate()
+        self.desktop.x("xdotool", "mousemove", "--window", self.id, "--sync", str(x), str(y),
+                       "click", str(button))
+
+    def close(self):
+        """Closes the window as its title bar's close button does (WM_DELETE_WINDOW)."""
+        self.desktop.x("wmctrl", "-i", "-c", self.id)
+
+    def is_active(self):
+        out = self.desktop.x("xdotool", "getactivewindow", check=False).strip()
+        return out == self.id
+
+    def screenshot(self, name):
+        """Saves the window as the user sees it to <test folder>/<name>.png; returns the path."""
+        path = os.path.join(self.desktop.workdir, name + ".png")
+        self.desktop.x("import", "-window", self.id, path)
+        return path
+
+
+def find_windows(desktop, name_pattern=None, pid=None):
+    """Visible top-level windows, by title (a regular expression matched against the whole
+    title) and/or by the process that owns them."""
+    argv = ["xdotool", "search", "--onlyvisible"]
+    if pid is not None:
+        argv += ["--pid", str(pid)]
+    if name_pattern is not None:
+        argv += ["--name", name_pattern]
+    elif pid is None:
+        argv += ["--name", ".*"]
+    out = desktop.x(*argv, check=False)
+    return [Window(desktop, wid) for wid in out.split()]
+
+
+def wait_window(desktop, title, pid=None, timeout=30):
+    """Waits for a visible window titled exactly title and returns it."""
+    pattern = "^" + re.escape(title) + "$"
+    found = wait_until(lambda: find_windows(desktop, pattern, pid),
+                       f"a window titled {title!r}", timeout)
+    return found[0]
+
+
+def run_x_tool(env, argv, check=True):
+    result = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=30)
+    if check and result.returncode != 0:
+        raise RuntimeError(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr}")
+    return result.stdout
