@@ -1,4 +1,5 @@
 """What a user does with a window, through xdotool, wmctrl and ImageMagick's import."""
+import json
 import os
 import re
 import subprocess
@@ -59,6 +60,15 @@ class Window:
         self.activate()
         self.desktop.x("xdotool", "mousemove", "--window", self.id, "--sync", str(x), str(y),
                        "click", str(button))
+
+    def click_on(self, page, selector, button=1):
+        """Clicks the middle of the first element matching a CSS selector in page, which this
+        window shows (its content starts at the window's top-left corner)."""
+        center = page.evaluate(
+            f"(function () {{ const r = document.querySelector({json.dumps(selector)})"
+            ".getBoundingClientRect(); return [Math.round(r.left + r.width / 2),"
+            " Math.round(r.top + r.height / 2)]; })()")
+        self.click(*center, button=button)
 
     def close(self):
         """Closes the window as its title bar's close button does (WM_DELETE_WINDOW)."""
