@@ -86,22 +86,24 @@ class Window:
 
 
 def find_windows(desktop, name_pattern=None, pid=None):
-    """Visible top-level windows, by title (a regular expression matched against the whole
-    title) and/or by the process that owns them."""
-    argv = ["xdotool", "search", "--onlyvisible"]
-    if pid is not None:
-        argv += ["--pid", str(pid)]
-    if name_pattern is not None:
-        argv += ["--name", name_pattern]
-    elif pid is None:
-        argv += ["--name", ".*"]
-    out = desktop.x(*argv, check=False)
-    return [Window(desktop, wid) for wid in out.split()]
+    """The top-level windows the window manager shows (minimised ones included), by title (a
+    regular expression matched against the whole title) and/or by the owning process."""
+    windows = []
+    for line in desktop.x("wmctrl", "-l", "-p").splitlines():
+        fields = line.split(None, 4)
+        window_id, window_pid = fields[0], fields[2]
+        title = fields[4] if len(fields) > 4 else ""
+        if pid is not None and window_pid != str(pid):
+            continue
+        if name_pattern is not None and not re.fullmatch(name_pattern, title):
+            continue
+        windows.append(Window(desktop, int(window_id, 16)))
+    return windows
 
 
 def wait_window(desktop, title, pid=None, timeout=30):
     """Waits for a visible window titled exactly title and returns it."""
-    pattern = "^" + re.escape(title) + "$"
+    pattern = re.escape(title)
     found = wait_until(lambda: find_windows(desktop, pattern, pid),
                        f"a window titled {title!r}", timeout)
     return found[0]
