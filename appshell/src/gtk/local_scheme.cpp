@@ -1,0 +1,41 @@
+// The local page scheme (appshell://localhost/...): the core finds the page, this file hands
+// it to the webview with its status, content type and Access-Control-Allow-Origin.
+#include <string>
+
+#include "core_events.h"
+#include "native.h"
+#include "scheme_response.h"
+
+namespace appshell::backend {
+namespace {
+
+void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  NativeApp& app = *static_cast<NativeApp*>(data);
+  NativeWindow* window = find_window_by_view(app, webkit_uri_scheme_request_get_web_view(request));
+  if (!window) {
+    fail_scheme_request(request, G_IO_ERROR_NOT_FOUND, "the requesting window is gone");
+    return;
+  }
+  std::string label = window->label;
+  LocalResponse page =
+      core_local_request(app.core, label, webkit_uri_scheme_request_get_uri(request));
+  HeaderList headers;
+  if (!page.access_control_allow_origin.empty())
+    headers.emplace_back("Access-Control-Allow-Origin", page.access_control_allow_origin);
+  finish_scheme_request(request, page.status, page.content_type, headers, std::move(page.body));
+}
+
+}  // namespace
+
+void register_local_scheme(NativeApp& app, WebKitWebContext* context) {
+  std::string scheme(kLocalScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_uri_scheme_request, &app,
+                                         nullptr);
+  // Secure, so that the service's https pages may fetch local pages without a mixed-content
+  // block; CORS-enabled, so that Access-Control-Allow-Origin decides who reads them.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace appshell::backend

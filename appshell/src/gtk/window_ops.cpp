@@ -1,0 +1,104 @@
+// The operations the core asks of a window: load, run script, show, hide, focus, close, and
+// what it currently shows.
+#include <string>
+
+#include "core_events.h"
+#include "native.h"
+
+namespace appshell::backend {
+namespace {
+
+Error gone() {
+  return make_error(ErrorKind::not_found, "the window is gone");
+}
+
+// A window that was never shown has no delete event to send, so it is ended from the loop.
+gboolean close_unshown_window(gpointer data) {
+  auto* request = static_cast<std::pair<NativeApp*, std::string>*>(data);
+  if (NativeWindow* window = find_window(*request->first, request->second)) {
+    core_window_close_requested(request->first->core, request->second);
+    if ((window = find_window(*request->first, request->second)))
+      gtk_widget_destroy(GTK_WIDGET(window->window));
+  }
+  delete request;
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+Status window_navigate(NativeWindow* window, std::string_view url) {
+  if (!window) return gone();
+  webkit_web_view_load_uri(window->webview, std::string(url).c_str());
+  return {};
+}
+
+Status window_eval(NativeWindow* window, std::string_view script) {
+  if (!window) return gone();
+  webkit_web_view_evaluate_javascript(window->webview, script.data(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  return {};
+}
+
+Status window_show(NativeWindow* window) {
+  if (!window) return gone();
+  gtk_widget_show(GTK_WIDGET(window->window));
+  gtk_window_present(window->window);
+  return {};
+}
+
+Status window_hide(NativeWindow* window) {
+  if (!window) return gone();
+  gtk_widget_hide(GTK_WIDGET(window->window));
+  return {};
+}
+
+Status window_focus(NativeWindow* window) {
+  if (!window) return gone();
+  gtk_widget_show(GTK_WIDGET(window->window));
+  gtk_window_present_with_time(window->window, present_time(window->window));
+  return {};
+}
+
+// Closing goes the way of the close button: close requested, then destroyed, both reported
+// from the event loop, never from inside this call.
+Status window_close(NativeWindow* window) {
+  if (!window) return gone();
+  if (gtk_widget_get_realized(GTK_WIDGET(window->window)))
+    gtk_window_close(window->window);
+  else
+    g_idle_add(close_unshown_window,
+               new std::pair<NativeApp*, std::string>(window->app, window->label));
+  return {};
+}
+
+Result<std::string> window_url(NativeWindow* window) {
+  if (!window) return gone();
+  const gchar* uri = webkit_web_view_get_uri(window->webview);
+  if (!uri) return make_error(ErrorKind::invalid_state, "the webview has loaded nothing yet");
+  return std::string(uri);
+}
+
+Result<std::string> window_title(NativeWindow* window) {
+  if (!window) return gone();
+  const gchar* title = gtk_window_get_title(window->window);
+  return std::string(title ? title : "");
+}
+
+Result<bool> window_is_maximized(NativeWindow* window) {
+  if (!window) return gone();
+  return static_cast<bool>(gtk_window_is_maximized(window->window));
+}
+
+Result<bool> window_is_minimized(NativeWindow* window) {
+  if (!window) return gone();
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window->window));
+  return gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+Result<bool> window_is_visible(NativeWindow* window) {
+  if (!window) return gone();
+  return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window->window)));
+}
+
+}  // namespace appshell::backend
