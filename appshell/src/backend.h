@@ -31,6 +31,7 @@ struct WindowSpec {
   std::string allow_origin;              // origin for Access-Control-Allow-Origin of local pages
   std::vector<std::string> main_frame_scripts;  // shell bridge, facility scripts, init scripts
   bool developer_extras = false;
+  Image icon;  // the configuration's default window icon; empty: none
 };
 
 // The application object. `app_id` is the identifier; the backend makes the instance unique
