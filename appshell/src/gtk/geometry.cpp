@@ -17,8 +17,13 @@ PhysicalSize physical_size(int width, int height, int scale) {
   return {static_cast<uint32_t>(width * scale), static_cast<uint32_t>(height * scale)};
 }
 
-// The frame the window manager draws around the window, once the window is on screen.
+// The frame the window manager draws around the window, once the window is on screen; for a
+// hidden window, the frame it had when it was hidden.
 bool frame_extents(NativeWindow* window, GdkRectangle& frame) {
+  if (window->hidden_frame) {
+    frame = *window->hidden_frame;
+    return true;
+  }
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window->window));
   if (!gdk_window || !gtk_widget_get_mapped(GTK_WIDGET(window->window))) return false;
   gdk_window_get_frame_extents(gdk_window, &frame);

@@ -35,10 +35,11 @@ struct PendingIpcRequests {
 struct NativeWindow {
   NativeApp* app = nullptr;
   std::string label;
-  GtkWindow* window = nullptr;       // the toplevel; GTK owns it until it is destroyed
-  WebKitWebView* webview = nullptr;  // the window's only child
-  bool load_committed = false;       // the current load was reported as started
-  GdkRectangle last_configure{};     // to tell a move from a resize
+  GtkWindow* window = nullptr;               // the toplevel; GTK owns it until it is destroyed
+  WebKitWebView* webview = nullptr;          // the window's only child
+  bool load_committed = false;               // the current load was reported as started
+  GdkRectangle last_configure{};             // to tell a move from a resize
+  std::optional<GdkRectangle> hidden_frame;  // where the window was when it was hidden
 };
 
 struct NativeApp {

@@ -32,6 +32,9 @@ WebKitWebView* create_webview(WebKitWebContext* context, const WindowSpec& spec)
   }
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), spec.developer_extras);
+  // Every window.open() reaches the core's new-window handler, not only those made during a
+  // click: the handler decides, and no window is made for a page in any case.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   if (spec.config.user_agent)
     webkit_settings_set_user_agent(settings.get(), spec.config.user_agent->c_str());
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,

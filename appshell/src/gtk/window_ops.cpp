@@ -24,6 +24,16 @@ gboolean close_unshown_window(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The window manager places a window anew each time it is mapped, so a window shown again
+// is put back where it was hidden.
+void show_where_hidden(NativeWindow* window) {
+  if (window->hidden_frame) {
+    gtk_window_move(window->window, window->hidden_frame->x, window->hidden_frame->y);
+    window->hidden_frame.reset();
+  }
+  gtk_widget_show(GTK_WIDGET(window->window));
+}
+
 }  // namespace
 
 Status window_navigate(NativeWindow* window, std::string_view url) {
@@ -42,20 +52,26 @@ Status window_eval(NativeWindow* window, std::string_view script) {
 
 Status window_show(NativeWindow* window) {
   if (!window) return gone();
-  gtk_widget_show(GTK_WIDGET(window->window));
+  show_where_hidden(window);
   gtk_window_present(window->window);
   return {};
 }
 
 Status window_hide(NativeWindow* window) {
   if (!window) return gone();
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window->window));
+  if (gdk_window && gtk_widget_get_mapped(GTK_WIDGET(window->window))) {
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk_window, &frame);
+    window->hidden_frame = frame;
+  }
   gtk_widget_hide(GTK_WIDGET(window->window));
   return {};
 }
 
 Status window_focus(NativeWindow* window) {
   if (!window) return gone();
-  gtk_widget_show(GTK_WIDGET(window->window));
+  show_where_hidden(window);
   gtk_window_present_with_time(window->window, present_time(window->window));
   return {};
 }
