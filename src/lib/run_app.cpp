@@ -8,6 +8,7 @@
 #include "appshell/facilities.h"
 #include "context/context.h"
 #include "context/embedded_pages.h"
+#include "journal/commands.h"
 #include "journal/journal.h"
 #include "lib/lib.h"
 
@@ -51,11 +52,14 @@ appshell::Context create_context_on_thread(appshell::EmbeddedAssets pages) {
 
 appshell::Builder assemble_app() {
   using namespace appshell::window_state;
+  Options window_state;
+  window_state.flags = REMEMBER_SIZE | REMEMBER_POSITION;  // size and position only
   appshell::Builder builder;
   builder.plugin(appshell::opener::init())
       .plugin(appshell::deep_link::init())
-      .plugin(appshell::window_state::init(Options{REMEMBER_SIZE | REMEMBER_POSITION}))
+      .plugin(appshell::window_state::init(window_state))
       .manage(std::make_shared<journal::Journal>())
+      .invoke_handler(journal::handle_command)
       .setup(setup_app);
   return builder;
 }

@@ -42,7 +42,8 @@ void expect_policy(const appshell::AppHandle& app, const PolicyCase& c) {
   ASSERT_EQ(entries.size(), 1u) << c.address;
   EXPECT_EQ(entries[0].kind, "navigation");
   EXPECT_EQ(entries[0].detail,
-            std::string(c.inside ? "interne " : "externe ") + std::string(url.href()));
+            journal::redact_codes(std::string(c.inside ? "interne " : "externe ") +
+                                  std::string(url.href())));
   if (c.inside)
     EXPECT_TRUE(appshell::mock::opened_uris().empty()) << c.address;
   else

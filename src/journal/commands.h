@@ -1,0 +1,25 @@
+// The journal's page commands: debug_log, debug_read and debug_clear.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "appshell/command.h"
+#include "journal/journal.h"
+
+namespace kirva_desktop_lib::journal {
+
+// Serves the three commands; false for any other name (the shell then answers the page).
+bool handle_command(appshell::CommandCall& call);
+
+// The debug_read reply: a compact JSON array of {"seq","kind","detail"} objects.
+std::string write_entries_json(const std::vector<JournalEntry>& entries);
+// A JSON string: quote, backslash and control characters escaped, everything else as is.
+void append_json_string(std::string& out, std::string_view text);
+// How the argument reader names a JSON value it did not expect ("integer `5`", "map", ...).
+std::string describe_json_value(const nlohmann::json& value);
+
+}  // namespace kirva_desktop_lib::journal
