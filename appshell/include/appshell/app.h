@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "appshell/command.h"
@@ -47,8 +49,8 @@ using RunEventCallback = std::function<void(AppHandle&, const RunEvent&)>;
 
 // A facility of the shell (browser opener, deep links, window state): plain hooks, all optional.
 struct Facility {
-  std::string name;  // its command group: "plugin:<name>|<command>"
-  std::function<void(AppHandle&)> on_setup;                       // when the app is built
+  std::string name;                          // its command group: "plugin:<name>|<command>"
+  std::function<void(AppHandle&)> on_setup;  // when the app is built
   std::function<void(AppHandle&, WebviewWindow&)> on_window_ready;  // each window built
   std::function<void(AppHandle&, const RunEvent&)> on_run_event;
   std::function<bool(CommandCall&)> on_command;  // false: command not served
@@ -118,9 +120,17 @@ class AppHandle {
   std::shared_ptr<AppCore> core_;
 };
 
+// Owns the application: when the App goes, the shell drops its windows, handlers, listeners
+// and shared state (which may hold handles to the application), so nothing keeps it alive.
+// Move-only for that reason; AppHandle is the copyable handle.
 class App {
  public:
   explicit App(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
+  App(App&&) noexcept = default;
+  App& operator=(App&&) = delete;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+  ~App();
   AppHandle handle() const { return AppHandle(core_); }
   // Runs the event loop: the setup hook when the loop is ready, then the handlers, until the
   // user quits or the last window closes. Returns the exit status.

@@ -70,8 +70,6 @@ struct Options {
 };
 
 class WindowStateStore;  // registered as shared state by the facility
-// Saves every open window's record with the flags now.
-Status save_window_state(const AppHandle& app, uint32_t flags);
 Facility init(Options options);
 }  // namespace window_state
 

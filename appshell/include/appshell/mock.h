@@ -1,0 +1,80 @@
+// The test API of the mock backend: in-memory windows that record what was asked of them, a
+// recorded "default browser", and functions that fire the events a real webview would report.
+//
+// Running: App::run() with the mock runs the ready step (windows the configuration creates,
+// the setup hook, the ready run event) and returns at once, with the status given to
+// AppHandle::exit() during that step, else 0. The application stays usable afterwards: tests
+// fire events on it until the App goes.
+//
+// Relaunch: AppHandle::restart() throws mock::Relaunch instead of replacing the process, so a
+// test can catch it and look at what happened before.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "appshell/app.h"
+#include "appshell/assets.h"
+#include "appshell/config.h"
+#include "appshell/result.h"
+#include "appshell/window.h"
+
+namespace appshell::mock {
+
+// One operation asked of a window, in the order asked: "navigate" (arg: the address), "eval"
+// (arg: the script), "show", "hide", "focus", "close", "set_outer_position" (arg: "x,y"),
+// "set_inner_size" (arg: "width,height").
+struct Call {
+  std::string op;
+  std::string arg;
+  friend bool operator==(const Call&, const Call&) = default;
+};
+
+// A window as the mock backend holds it: what it was created with, then what was asked.
+struct WindowInfo {
+  WindowConfig config;
+  std::string start_url;
+  std::string allow_origin;
+  std::vector<std::string> main_frame_scripts;
+  bool developer_extras = false;
+  std::vector<Call> calls;
+  std::string current_url;  // the start address, then each navigation's
+  bool visible = false;
+  bool open = true;  // false once closed
+};
+
+// The window last created with this label, open or closed; nullptr when there was none.
+const WindowInfo* window(const AppHandle& app, std::string_view label);
+
+// The next window creation fails with `error` (once).
+void fail_next_window_create(const AppHandle& app, Error error);
+
+// What the webviews report. Each returns or does what the shell answered.
+bool fire_navigation(const AppHandle& app, std::string_view label, std::string_view url);
+bool fire_new_window(const AppHandle& app, std::string_view label, std::string_view url,
+                     const NewWindowFeatures& features = {});
+void fire_page_load(const AppHandle& app, std::string_view label, std::string_view url,
+                    PageLoadEvent event);
+void fire_menu_event(const AppHandle& app, std::string_view id);
+void fire_open_urls(const AppHandle& app, const std::vector<std::string>& urls);
+void fire_activate(const AppHandle& app);
+LocalResponse fire_local_request(const AppHandle& app, std::string_view label,
+                                 std::string_view request_url);
+// The user closes the window (as with its close button).
+void fire_window_closed(const AppHandle& app, std::string_view label);
+
+// The exit status asked of the loop (AppHandle::exit, or 0 when the last window closed);
+// nothing while the loop has not been asked to end.
+std::optional<int> quit_status(const AppHandle& app);
+
+// The "default browser": every address it was asked to open, process-wide, in order.
+const std::vector<std::string>& opened_uris();
+void clear_opened_uris();
+// The next opening fails with `error` (once).
+void fail_next_open_uri(Error error);
+
+struct Relaunch {};
+
+}  // namespace appshell::mock

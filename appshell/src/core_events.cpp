@@ -1,0 +1,129 @@
+// What the backends report, turned into the shell's behaviour: the ready step with the setup
+// hook, the webviews' navigation, new-window and page-load requests, menu events, addresses
+// opened with the application, local page requests and the windows' lifecycle.
+#include "core_events.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appshell/facilities.h"
+#include "appshell/window.h"
+#include "backend.h"
+#include "core.h"
+
+namespace appshell {
+namespace {
+
+constexpr std::string_view kSetupFailure =
+    "Failed to setup app: error encountered during setup hook: ";
+
+[[noreturn]] void setup_failed(const Error& error) {
+  fatal(std::string(kSetupFailure) + describe(error));
+}
+
+// Windows whose configuration entry asks the shell to create them.
+void create_configured_windows(AppCore& core) {
+  AppHandle app = handle_of(core);
+  std::vector<WindowConfig> entries = core.context.windows;
+  for (const WindowConfig& entry : entries) {
+    if (!entry.create) continue;
+    Result<WebviewWindowBuilder> builder = WebviewWindowBuilder::from_config(app, entry);
+    if (!builder) setup_failed(builder.error());
+    Result<WebviewWindow> window = builder->build();
+    if (!window) setup_failed(window.error());
+  }
+}
+
+}  // namespace
+
+void core_ready(AppCore& core) {
+  if (core.ready) return;
+  core.ready = true;
+  create_configured_windows(core);
+  if (SetupHook hook = core.setup) {
+    AppHandle app = handle_of(core);
+    Status status = hook(app);
+    if (!status) setup_failed(status.error());
+  }
+  dispatch_run_event(core, RunEvent{RunEventKind::ready});
+}
+
+bool core_navigation(AppCore& core, std::string_view label, std::string_view url) {
+  WindowEntry* entry = find_window(core, label);
+  if (!entry) return false;
+  std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
+  if (!parsed) return false;
+  NavigationHandler handler = entry->navigation;
+  if (!handler) return true;
+  return handler(*parsed);
+}
+
+bool core_new_window(AppCore& core, std::string_view label, std::string_view url,
+                     const NewWindowFeatures& features) {
+  WindowEntry* entry = find_window(core, label);
+  if (!entry) return false;
+  std::optional<urlkit::Url> parsed = urlkit::Url::parse(url.empty() ? "about:blank" : url);
+  if (!parsed) return false;
+  NewWindowHandler handler = entry->new_window;
+  if (!handler) return false;
+  return handler(*parsed, features) == NewWindowResponse::allow;
+}
+
+void core_page_load(AppCore& core, std::string_view label, std::string_view url,
+                    PageLoadEvent event) {
+  WindowEntry* entry = find_window(core, label);
+  if (!entry || !entry->page_load) return;
+  std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
+  if (!parsed) return;
+  PageLoadHandler handler = entry->page_load;
+  WebviewWindow window(handle_of(core), entry->label);
+  handler(window, PageLoadPayload{std::move(*parsed), event});
+}
+
+void core_menu_event(AppCore& core, std::string_view id) {
+  AppHandle app = handle_of(core);
+  MenuEvent event{std::string(id)};
+  std::vector<MenuEventHandler> handlers = core.menu_handlers;
+  for (const MenuEventHandler& handler : handlers) handler(app, event);
+}
+
+void core_open_urls(AppCore& core, const std::vector<std::string>& urls) {
+  if (auto* deep_link = core.states.get<deep_link::DeepLink>()) deep_link->deliver(urls);
+}
+
+void core_activate(AppCore& core) {
+  std::optional<WebviewWindow> main = handle_of(core).get_webview_window("main");
+  if (!main) return;
+  (void)main->show();
+  (void)main->set_focus();
+}
+
+LocalResponse core_local_request(AppCore& core, std::string_view label,
+                                 std::string_view request_url) {
+  const WindowEntry* entry = find_window(core, label);
+  std::string allow_origin = entry ? entry->allow_origin : std::string(kLocalBase);
+  return serve_local_page(core.context.assets, request_url, allow_origin);
+}
+
+// The command bridge (page command key, caller check against the access rules, dispatch) is
+// not built yet. Without the key no request can prove it comes from a page of this launch,
+// and a request with a wrong or missing key gets no answer at all: so none is answered.
+void core_ipc_request(AppCore&, std::string_view, std::string_view, std::string_view,
+                      std::string_view, InvokeBody, Responder) {}
+
+// The window size and position store follows moves and resizes; it arrives with its own
+// piece of work, and nothing else in the shell needs these reports.
+void core_window_moved(AppCore&, std::string_view) {}
+void core_window_resized(AppCore&, std::string_view) {}
+// Closing is never prevented: the backend goes on to destroy the window.
+void core_window_close_requested(AppCore&, std::string_view) {}
+
+void core_window_destroyed(AppCore& core, std::string_view label) {
+  if (!find_window(core, label)) return;
+  remove_window(core, label);
+  if (core.windows.empty()) request_exit(core, 0);
+}
+
+}  // namespace appshell

@@ -1,0 +1,82 @@
+// The mock backend's test API: reads what the windows recorded and fires webview events.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../core.h"
+#include "../core_events.h"
+#include "appshell/mock.h"
+#include "native.h"
+
+namespace appshell::mock {
+namespace {
+
+backend::NativeApp& native_app(const AppHandle& app) {
+  backend::NativeApp* native = app.core().native;
+  if (!native) fatal("mock: the application has been released");
+  return *native;
+}
+
+}  // namespace
+
+const WindowInfo* window(const AppHandle& app, std::string_view label) {
+  const auto& windows = native_app(app).windows;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if ((*it)->info.config.label == label) return &(*it)->info;
+  }
+  return nullptr;
+}
+
+void fail_next_window_create(const AppHandle& app, Error error) {
+  native_app(app).next_window_failure = std::move(error);
+}
+
+bool fire_navigation(const AppHandle& app, std::string_view label, std::string_view url) {
+  return core_navigation(app.core(), label, url);
+}
+
+bool fire_new_window(const AppHandle& app, std::string_view label, std::string_view url,
+                     const NewWindowFeatures& features) {
+  return core_new_window(app.core(), label, url, features);
+}
+
+void fire_page_load(const AppHandle& app, std::string_view label, std::string_view url,
+                    PageLoadEvent event) {
+  core_page_load(app.core(), label, url, event);
+}
+
+void fire_menu_event(const AppHandle& app, std::string_view id) {
+  core_menu_event(app.core(), id);
+}
+
+void fire_open_urls(const AppHandle& app, const std::vector<std::string>& urls) {
+  core_open_urls(app.core(), urls);
+}
+
+void fire_activate(const AppHandle& app) {
+  core_activate(app.core());
+}
+
+LocalResponse fire_local_request(const AppHandle& app, std::string_view label,
+                                 std::string_view request_url) {
+  return core_local_request(app.core(), label, request_url);
+}
+
+void fire_window_closed(const AppHandle& app, std::string_view label) {
+  for (const auto& window : native_app(app).windows) {
+    if (window->info.open && window->info.config.label == label) {
+      window->info.open = false;
+      window->info.visible = false;
+      core_window_close_requested(app.core(), label);
+      core_window_destroyed(app.core(), label);
+      return;
+    }
+  }
+}
+
+std::optional<int> quit_status(const AppHandle& app) {
+  return native_app(app).quit_status;
+}
+
+}  // namespace appshell::mock

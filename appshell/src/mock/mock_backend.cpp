@@ -1,0 +1,181 @@
+// The mock backend: windows and webviews in memory that record what was asked of them.
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../backend.h"
+#include "../core_events.h"
+#include "native.h"
+
+namespace appshell::backend {
+namespace {
+
+uint32_t to_pixels(double points) {
+  return static_cast<uint32_t>(std::lround(points));
+}
+
+void record(NativeWindow* window, std::string op, std::string arg = {}) {
+  window->info.calls.push_back(mock::Call{std::move(op), std::move(arg)});
+}
+
+Error closed_window() {
+  return make_error(ErrorKind::invalid_state, "the window is closed");
+}
+
+}  // namespace
+
+Result<NativeApp*> app_create(AppCore& core, std::string_view app_id) {
+  auto* app = new NativeApp;
+  app->core = &core;
+  app->app_id = std::string(app_id);
+  return app;
+}
+
+int app_run(NativeApp* app, int, char**) {
+  core_ready(*app->core);
+  return app->quit_status.value_or(0);
+}
+
+void app_quit(NativeApp* app, int code) {
+  if (!app->quit_status) app->quit_status = code;
+}
+
+void app_destroy(NativeApp* app) {
+  delete app;
+}
+
+Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowSpec& spec) {
+  if (app->next_window_failure) {
+    Error error = std::move(*app->next_window_failure);
+    app->next_window_failure.reset();
+    return error;
+  }
+  auto window = std::make_unique<NativeWindow>();
+  window->core = &core;
+  window->info.config = spec.config;
+  window->info.start_url = spec.start_url;
+  window->info.allow_origin = spec.allow_origin;
+  window->info.main_frame_scripts = spec.main_frame_scripts;
+  window->info.developer_extras = spec.developer_extras;
+  window->info.current_url = spec.start_url;
+  window->info.visible = spec.config.visible;
+  window->inner_size = {to_pixels(spec.config.width), to_pixels(spec.config.height)};
+  window->position = {static_cast<int32_t>(spec.config.x.value_or(0)),
+                      static_cast<int32_t>(spec.config.y.value_or(0))};
+  window->maximized = spec.config.maximized;
+  window->focused = spec.config.focus;
+  app->windows.push_back(std::move(window));
+  return app->windows.back().get();
+}
+
+Status window_navigate(NativeWindow* window, std::string_view url) {
+  if (!window->info.open) return closed_window();
+  record(window, "navigate", std::string(url));
+  window->info.current_url = std::string(url);
+  return {};
+}
+
+Status window_eval(NativeWindow* window, std::string_view script) {
+  if (!window->info.open) return closed_window();
+  record(window, "eval", std::string(script));
+  return {};
+}
+
+Status window_show(NativeWindow* window) {
+  if (!window->info.open) return closed_window();
+  record(window, "show");
+  window->info.visible = true;
+  window->minimized = false;
+  return {};
+}
+
+Status window_hide(NativeWindow* window) {
+  if (!window->info.open) return closed_window();
+  record(window, "hide");
+  window->info.visible = false;
+  return {};
+}
+
+Status window_focus(NativeWindow* window) {
+  if (!window->info.open) return closed_window();
+  record(window, "focus");
+  window->focused = true;
+  return {};
+}
+
+// Closing destroys the window at once, as the user's close does.
+Status window_close(NativeWindow* window) {
+  if (!window->info.open) return closed_window();
+  record(window, "close");
+  window->info.open = false;
+  window->info.visible = false;
+  std::string label = window->info.config.label;
+  core_window_close_requested(*window->core, label);
+  core_window_destroyed(*window->core, label);
+  return {};
+}
+
+Result<std::string> window_url(NativeWindow* window) {
+  return window->info.current_url;
+}
+
+Result<std::string> window_title(NativeWindow* window) {
+  return window->info.config.title;
+}
+
+Result<PhysicalSize> window_inner_size(NativeWindow* window) {
+  return window->inner_size;
+}
+
+Result<PhysicalSize> window_outer_size(NativeWindow* window) {
+  return window->inner_size;
+}
+
+Result<PhysicalPosition> window_outer_position(NativeWindow* window) {
+  return window->position;
+}
+
+Result<double> window_scale_factor(NativeWindow*) {
+  return 1.0;
+}
+
+Result<bool> window_is_maximized(NativeWindow* window) {
+  return window->maximized;
+}
+
+Result<bool> window_is_minimized(NativeWindow* window) {
+  return window->minimized;
+}
+
+Result<bool> window_is_visible(NativeWindow* window) {
+  return window->info.visible;
+}
+
+Status window_set_outer_position(NativeWindow* window, PhysicalPosition position) {
+  if (!window->info.open) return closed_window();
+  record(window, "set_outer_position",
+         std::to_string(position.x) + "," + std::to_string(position.y));
+  window->position = position;
+  return {};
+}
+
+Status window_set_inner_size(NativeWindow* window, PhysicalSize size) {
+  if (!window->info.open) return closed_window();
+  record(window, "set_inner_size", std::to_string(size.width) + "," + std::to_string(size.height));
+  window->inner_size = size;
+  return {};
+}
+
+// One monitor of 1920 by 1080 at the origin, scale factor 1.
+Result<std::vector<Monitor>> available_monitors(NativeApp*) {
+  return std::vector<Monitor>{Monitor{{0, 0}, {1920, 1080}, 1.0}};
+}
+
+[[noreturn]] void relaunch() {
+  throw mock::Relaunch{};
+}
+
+}  // namespace appshell::backend

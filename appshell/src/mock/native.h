@@ -1,0 +1,34 @@
+// The mock backend's native objects: plain records in memory.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../backend.h"
+#include "appshell/mock.h"
+
+namespace appshell::backend {
+
+struct NativeWindow {
+  AppCore* core = nullptr;
+  mock::WindowInfo info;
+  PhysicalSize inner_size;
+  PhysicalPosition position;
+  bool maximized = false;
+  bool minimized = false;
+  bool focused = false;
+};
+
+struct NativeApp {
+  AppCore* core = nullptr;
+  std::string app_id;
+  std::optional<int> quit_status;
+  std::optional<Error> next_window_failure;
+  // Every window ever created, closed ones too, so tests can read what a closed window was
+  // asked; freed with the application.
+  std::vector<std::unique_ptr<NativeWindow>> windows;
+};
+
+}  // namespace appshell::backend

@@ -1,0 +1,41 @@
+// The browser opener facility.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "appshell/facilities.h"
+#include "appshell/mock.h"
+#include "test_support.h"
+
+namespace appshell {
+namespace {
+
+class OpenerTest : public ::testing::Test {
+ protected:
+  OpenerTest() {
+    mock::clear_opened_uris();
+    builder_.plugin(opener::init());
+  }
+  Builder builder_;
+};
+
+TEST_F(OpenerTest, OpensInTheDefaultBrowserAndReturnsItsErrors) {
+  App app = testing::build(builder_);
+  const opener::Opener& opener = app.handle().state<opener::Opener>();
+
+  EXPECT_TRUE(opener.open_url("https://elsewhere.example/a?b#c"));
+  mock::fail_next_open_uri(make_error(ErrorKind::platform, "no handler for the address"));
+  Status failed = opener.open_url("mailto:someone@example.com");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind, ErrorKind::platform);
+
+  Status named = opener.open_url("https://elsewhere.example/", "firefox");
+  ASSERT_FALSE(named);
+  EXPECT_EQ(named.error().kind, ErrorKind::invalid_argument);
+
+  EXPECT_EQ(mock::opened_uris(), std::vector<std::string>{"https://elsewhere.example/a?b#c"});
+}
+
+}  // namespace
+}  // namespace appshell

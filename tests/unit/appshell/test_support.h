@@ -1,0 +1,48 @@
+// Shared pieces of the appshell unit tests: a configuration record with embedded pages, and
+// Brotli-compressed page tables made at run time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appshell/app.h"
+#include "appshell/assets.h"
+#include "appshell/config.h"
+
+namespace appshell::testing {
+
+using Pages = std::vector<std::pair<std::string, std::string>>;
+
+// Owns the compressed bytes behind an EmbeddedAssets table.
+class PageTable {
+ public:
+  explicit PageTable(Pages pages);
+  PageTable(const PageTable&) = delete;
+  PageTable& operator=(const PageTable&) = delete;
+  EmbeddedAssets assets() const { return EmbeddedAssets{entries_}; }
+
+ private:
+  std::vector<std::string> keys_;
+  std::vector<std::vector<uint8_t>> compressed_;
+  std::vector<EmbeddedAsset> entries_;
+};
+
+std::vector<uint8_t> brotli_compress(const std::string& plain);
+
+inline constexpr const char* kIndexPage = "<!doctype html><title>start</title>";
+inline constexpr const char* kJournalPage = "<!doctype html><title>journal</title>";
+
+// The two pages of the application, compressed; lives for the whole test program.
+const PageTable& app_pages();
+
+// A configuration with the application's two pages and one entry "main" loading a remote
+// address, not created by the shell.
+Context test_context();
+urlkit::Url url(const char* text);
+
+// Builds and runs an application on the mock backend with `builder`.
+App build(Builder& builder, Context context = test_context());
+
+}  // namespace appshell::testing
