@@ -3,7 +3,7 @@
 
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev \
   libbrotli-dev nlohmann-json3-dev libicu-dev libgtest-dev libbenchmark-dev
-RUN_PACKAGES := xvfb xauth dbus
+RUN_PACKAGES := xvfb xauth dbus xdotool imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool x11-utils openbox python3 python3-websocket \
   python3-pytest clang libclang-rt-14-dev wmctrl imagemagick
 
