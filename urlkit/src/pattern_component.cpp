@@ -7,10 +7,22 @@
 namespace urlkit::pattern_detail {
 namespace {
 
+// A backtracking engine takes exponential time on nested quantifiers such as "((?:.*)*)x", which
+// patterns like "/**x" produce, and the address being matched comes from a page. ICU counts its
+// work in ticks of 10,000 steps; a match that needs more than this many ticks (20 million steps,
+// well beyond a linear match of a megabyte-long address) gives up and counts as no match.
+constexpr int32_t kMatchTickLimit = 2000;
+// ICU keeps its backtracking state on a heap stack limited to 8 MB by default, which a repeated
+// group over a megabyte-long address overflows; 64 MB holds that and still bounds a match.
+constexpr int32_t kMatchStackLimit = 64 * 1024 * 1024;
+
 std::unique_ptr<icu::RegexMatcher> matcher_for(const Component& component,
                                                const icu::UnicodeString& text) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(component.regexp->matcher(text, status));
+  if (U_FAILURE(status)) return nullptr;
+  matcher->setTimeLimit(kMatchTickLimit, status);
+  matcher->setStackLimit(kMatchStackLimit, status);
   if (U_FAILURE(status)) return nullptr;
   return matcher;
 }

@@ -120,6 +120,7 @@ struct Tokenizer {
   }
 
   void run() {
+    tokens.reserve(input.size() + 1);
     while (index < input.size() && !failed) {
       seek_and_get_next_code_point(index);
       switch (code_point) {
