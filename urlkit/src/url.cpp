@@ -5,12 +5,6 @@
 #include "url_access.h"
 
 namespace urlkit {
-namespace {
-
-constexpr uint32_t kAbsent = 0xffffffffu;
-
-}  // namespace
-
 std::optional<uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
   if (scheme == "https" || scheme == "wss") return 443;

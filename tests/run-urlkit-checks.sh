@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# urlkit under sanitizers and fuzzers:
+#   1. builds the urlkit unit tests with AddressSanitizer and UndefinedBehaviorSanitizer
+#      (KIRVA_SANITIZE) and runs every test executable of tests/unit/urlkit;
+#   2. builds the libFuzzer targets with clang (KIRVA_FUZZ) and runs each one found under
+#      fuzz/ for a bounded time, seeded with the inputs of urltestdata.json.
+# Any test failure, sanitizer report or fuzz finding fails the script.
+# Usage: tests/run-urlkit-checks.sh [BUILD_DIR_PREFIX]   (default: build-urlkit)
+# Builds into <prefix>-asan and <prefix>-fuzz. URLKIT_FUZZ_SECONDS sets the time per target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+prefix=${1:-build-urlkit}
+jobs=${JOBS:-$(nproc)}
+fuzz_seconds=${URLKIT_FUZZ_SECONDS:-30}
+
+asan_dir="$prefix-asan"
+fuzz_dir="$prefix-fuzz"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "== urlkit tests with AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
+cmake -S . -B "$asan_dir" -G Ninja -DKIRVA_SANITIZE=ON -DKIRVA_BUILD_APP=OFF \
+  -DKIRVA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$asan_dir" -j "$jobs" --target tests/unit/urlkit/all
+mapfile -t test_programs < <(find "$asan_dir/tests/unit/urlkit" -maxdepth 1 -type f \
+  -executable -name '*tests' | sort)
+if [ "${#test_programs[@]}" -eq 0 ]; then
+  echo "no urlkit test executables found in $asan_dir/tests/unit/urlkit" >&2
+  exit 1
+fi
+for program in "${test_programs[@]}"; do
+  echo "-- $(basename "$program")"
+  # One process per executable: the whole suite runs under the sanitizers at once.
+  "$program" --gtest_brief=1
+done
+
+echo "== urlkit fuzz targets, ${fuzz_seconds}s each ($fuzz_dir)"
+CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DKIRVA_FUZZ=ON -DKIRVA_BUILD_APP=OFF \
+  -DKIRVA_BUILD_TESTS=OFF -DKIRVA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$fuzz_dir" -j "$jobs" --target fuzz/all
+mapfile -t fuzzers < <(find "$fuzz_dir/fuzz" -mindepth 2 -maxdepth 2 -type f -executable \
+  -name '*_fuzzer' | sort)
+if [ "${#fuzzers[@]}" -eq 0 ]; then
+  echo "no fuzz targets found in $fuzz_dir/fuzz" >&2
+  exit 1
+fi
+
+# Seeds: every input (and input<TAB>base) of urltestdata.json, one file each.
+seeds="$fuzz_dir/seeds"
+rm -rf "$seeds" && mkdir -p "$seeds"
+python3 - "$seeds" <<'PY'
+import json, sys
+data = json.load(open("tests/data/wpt/urltestdata.json", encoding="utf-8"))
+for i, entry in enumerate(e for e in data if isinstance(e, dict)):
+    text = entry["input"] + ("\t" + entry["base"] if entry.get("base") else "")
+    with open(f"{sys.argv[1]}/{i:04d}", "wb") as f:
+        f.write(text.encode("utf-8", "replace"))
+PY
+
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
+  corpus="$fuzz_dir/corpus/$name"
+  artifacts="$fuzz_dir/artifacts/$name/"
+  mkdir -p "$corpus" "$artifacts"
+  echo "-- $name"
+  # Runs in one process: a crash, sanitizer report, leak or timeout ends it with a non-zero
+  # status and leaves the input in $artifacts.
+  "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$seeds" 2>"$fuzz_dir/$name.log" \
+    || { tail -n 60 "$fuzz_dir/$name.log" >&2; echo "$name: finding, see $artifacts" >&2; exit 1; }
+  grep -E '^stat::number_of_executed_units' "$fuzz_dir/$name.log" || true
+done
+echo "urlkit checks passed"
