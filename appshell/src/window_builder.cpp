@@ -30,6 +30,13 @@ std::string allowed_origin(const WebviewUrl& url) {
   return std::string(kLocalBase);
 }
 
+// The shell's own main-frame script: the command bridge (`window.__APPSHELL__`). It goes
+// before every other script so that they can all reach the bridge. The bridge is not built
+// yet, so there is no script of the shell's own to add.
+std::string_view shell_bridge_script() {
+  return {};
+}
+
 }  // namespace
 
 const urlkit::Url* WebviewUrl::remote() const {
@@ -100,9 +107,10 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   spec.allow_origin = allowed_origin(config_.url);
   spec.developer_extras = core.context.developer_extras;
   spec.icon = core.context.default_window_icon;
-  // Main-frame scripts, in this order: the shell's own command bridge (it arrives with the
-  // bridge; nothing of the shell's own is added until then), each facility's page script in
+  // Main-frame scripts, in this order: the shell's own, each facility's page script in
   // registration order, then the builder's initialization scripts.
+  if (std::string_view bridge = shell_bridge_script(); !bridge.empty())
+    spec.main_frame_scripts.emplace_back(bridge);
   for (const Facility& facility : core.facilities) {
     if (!facility.page_script.empty()) spec.main_frame_scripts.push_back(facility.page_script);
   }
