@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # urlkit under sanitizers and fuzzers:
-#   1. builds the urlkit unit tests with AddressSanitizer and UndefinedBehaviorSanitizer
-#      (KIRVA_SANITIZE) and runs every test executable of tests/unit/urlkit;
+#   1. builds the urlkit unit tests (every tests/unit/urlkit* folder: URL and URL Pattern) with
+#      AddressSanitizer and UndefinedBehaviorSanitizer (KIRVA_SANITIZE) and runs each test
+#      executable;
 #   2. builds the libFuzzer targets with clang (KIRVA_FUZZ) and runs each one found under
 #      fuzz/ for a bounded time, seeded with the inputs of urltestdata.json.
 # Any test failure, sanitizer report or fuzz finding fails the script.
@@ -21,11 +22,18 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "== urlkit tests with AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
 cmake -S . -B "$asan_dir" -G Ninja -DKIRVA_SANITIZE=ON -DKIRVA_BUILD_APP=OFF \
   -DKIRVA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$asan_dir" -j "$jobs" --target tests/unit/urlkit/all
-mapfile -t test_programs < <(find "$asan_dir/tests/unit/urlkit" -maxdepth 1 -type f \
-  -executable -name '*tests' | sort)
+test_dirs=()
+for dir in tests/unit/urlkit*/; do
+  [ -f "$dir/CMakeLists.txt" ] && test_dirs+=("${dir%/}")
+done
+cmake --build "$asan_dir" -j "$jobs" --target "${test_dirs[@]/%//all}"
+test_programs=()
+for dir in "${test_dirs[@]}"; do
+  while IFS= read -r program; do test_programs+=("$program"); done < <(
+    find "$asan_dir/$dir" -maxdepth 1 -type f -executable -name '*test*' | sort)
+done
 if [ "${#test_programs[@]}" -eq 0 ]; then
-  echo "no urlkit test executables found in $asan_dir/tests/unit/urlkit" >&2
+  echo "no urlkit test executables found under $asan_dir/tests/unit" >&2
   exit 1
 fi
 for program in "${test_programs[@]}"; do
