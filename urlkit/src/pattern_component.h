@@ -20,6 +20,7 @@ struct Component {
   std::vector<std::string> names;
   std::vector<size_t> group_indices;  // capture group of each name
   std::vector<bool> empty_means_absent;
+  int32_t match_tick_limit = 0;  // ICU work limit of one match, by the number of groups
   bool has_regexp_groups = false;
   PartList parts;
   PatternOptions options;
@@ -35,7 +36,8 @@ bool component_matches(const Component& component, std::string_view input);
 std::optional<UrlPatternComponentResult> match_component(const Component& component,
                                                          std::string_view input);
 
-// "Protocol component matches a special scheme".
+// "Protocol component matches a special scheme". The test gives up, as not matching, on a
+// protocol pattern built to backtrack without end even on five characters.
 bool matches_special_scheme(const Component& protocol);
 
 }  // namespace urlkit::pattern_detail
