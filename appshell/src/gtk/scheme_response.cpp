@@ -15,6 +15,10 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status,
   if (!content_type.empty())
     webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // The content type set above decides how the engine reads the body; pages only see it in
+  // the response's headers when it is one of them.
+  if (!content_type.empty())
+    soup_message_headers_append(soup_headers, "Content-Type", std::string(content_type).c_str());
   for (const auto& [name, value] : headers)
     soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, soup_headers);  // takes them over

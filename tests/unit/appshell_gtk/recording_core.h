@@ -1,0 +1,33 @@
+// A core of the tests' own for the gtk backend: it records what the backend reports, serves
+// local pages from a table, answers bridge calls by their key, and lets each test script its
+// window's life.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "core_events.h"
+
+namespace appshell {
+
+struct AppCore {
+  backend::NativeApp* app = nullptr;
+  backend::NativeWindow* window = nullptr;  // the one window of the test, while it exists
+  std::string start_url;
+  std::map<std::string, LocalResponse> pages;  // by request address
+  std::vector<std::string> allowed_prefixes;   // navigations allowed; everything else refused
+  std::vector<std::string> events;             // what the backend reported, in order
+  // Called for each bridge call with key "report": the body's "text".
+  std::function<void(AppCore&, const std::string&)> on_report;
+};
+
+// Runs the application until its window closes or `timeout_ms` passes; returns the exit status
+// (99 on time-out).
+int run_recording_app(AppCore& core, unsigned timeout_ms = 20000);
+// Closes the test's window; the application then ends.
+void finish(AppCore& core);
+
+}  // namespace appshell
