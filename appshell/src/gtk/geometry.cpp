@@ -64,6 +64,11 @@ Status window_set_outer_position(NativeWindow* window, PhysicalPosition position
   if (!window) return gone();
   int scale = scale_of(window);
   gtk_window_move(window->window, position.x / scale, position.y / scale);
+  // A hidden window is put back at its remembered place when shown: this is its place now.
+  if (window->hidden_frame) {
+    window->hidden_frame->x = position.x / scale;
+    window->hidden_frame->y = position.y / scale;
+  }
   return {};
 }
 
@@ -73,6 +78,12 @@ Status window_set_inner_size(NativeWindow* window, PhysicalSize size) {
   int width = static_cast<int>(size.width) / scale, height = static_cast<int>(size.height) / scale;
   if (width <= 0 || height <= 0)
     return make_error(ErrorKind::invalid_argument, "a window size must be at least one point");
+  if (window->hidden_frame) {
+    int old_width = 0, old_height = 0;
+    gtk_window_get_size(window->window, &old_width, &old_height);
+    window->hidden_frame->width += width - old_width;
+    window->hidden_frame->height += height - old_height;
+  }
   gtk_window_resize(window->window, width, height);
   return {};
 }

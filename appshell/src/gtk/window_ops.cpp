@@ -1,6 +1,8 @@
 // The operations the core asks of a window: load, run script, show, hide, focus, close, and
 // what it currently shows.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core_events.h"
 #include "native.h"
@@ -27,11 +29,10 @@ gboolean close_unshown_window(gpointer data) {
 // The window manager places a window anew each time it is mapped, so a window shown again
 // is put back where it was hidden.
 void show_where_hidden(NativeWindow* window) {
-  if (window->hidden_frame) {
-    gtk_window_move(window->window, window->hidden_frame->x, window->hidden_frame->y);
-    window->hidden_frame.reset();
-  }
+  std::optional<GdkRectangle> frame = std::exchange(window->hidden_frame, std::nullopt);
+  if (frame) gtk_window_move(window->window, frame->x, frame->y);
   gtk_widget_show(GTK_WIDGET(window->window));
+  if (frame) gtk_window_move(window->window, frame->x, frame->y);
 }
 
 }  // namespace
