@@ -54,7 +54,8 @@ gboolean on_configure_event(GtkWidget*, GdkEventConfigure* event, NativeWindow* 
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, NativeWindow* window) {
-  core_window_close_requested(window->app->core, window->label);
+  std::string label = window->label;
+  core_window_close_requested(window->app->core, label);
   return FALSE;  // let GTK destroy the window
 }
 
