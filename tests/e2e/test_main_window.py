@@ -12,13 +12,15 @@ def open_main_window(service, start_kirva):
     return app, window, page
 
 
-def test_window_titled_kirva_opens_at_1280_by_800(service, start_kirva):
+def test_window_titled_kirva_opens_dark_at_1280_by_800(service, start_kirva):
     app, window, page = open_main_window(service, start_kirva)
 
     assert window.size() == (1280, 800)
     assert page.evaluate("[innerWidth, innerHeight]") == [1280, 800]
     assert len(app.windows()) == 1
-    window.screenshot("main-window")
+    window.screenshot("main-window", page)
+    # The fixture page paints no background of its own: the window's colour shows through.
+    assert window.color_at(640, 400) == (12, 12, 12)
 
 
 # Each row drags the window to a size; the window manager applies the window's limits.

@@ -74,6 +74,12 @@ class Page:
         """The value of a script expression in the page, through JSON."""
         return self.inspector.evaluate(self.target, expression)
 
+    def wait_frames_drawn(self, timeout=30):
+        """Waits until the page has drawn two more animation frames."""
+        self.evaluate("(window.__e2eFramesDrawn = false, requestAnimationFrame(() =>"
+                      " requestAnimationFrame(() => { window.__e2eFramesDrawn = true; })), true)")
+        self.wait_value("window.__e2eFramesDrawn", True, timeout)
+
     def wait_value(self, expression, expected, timeout=30):
         """Waits until expression evaluates to expected in the page."""
         wait_until(lambda: self.evaluate(expression) == expected,

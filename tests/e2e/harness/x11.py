@@ -3,6 +3,7 @@ import json
 import os
 import re
 import subprocess
+import time
 
 from .waiting import wait_until
 
@@ -78,11 +79,32 @@ class Window:
         out = self.desktop.x("xdotool", "getactivewindow", check=False).strip()
         return out == self.id
 
-    def screenshot(self, name):
-        """Saves the window as the user sees it to <test folder>/<name>.png; returns the path."""
+    def screenshot(self, name, page=None):
+        """Saves the window as the user sees it to <test folder>/<name>.png; returns the path.
+        WebKit shows a page's first picture a while after its load event: given the page the
+        window shows, this waits until the page has drawn two frames, then until the window's
+        pixels hold still."""
+        if page is not None:
+            page.wait_frames_drawn()
+        wait_until(self._still_pixels, "the window's picture to hold still", timeout=10)
         path = os.path.join(self.desktop.workdir, name + ".png")
         self.desktop.x("import", "-window", self.id, path)
         return path
+
+    def color_at(self, x, y):
+        """The (red, green, blue) the window shows at (x, y) of its content."""
+        width = self.size()[0]
+        offset = (y * width + x) * 3
+        return tuple(self._pixels()[offset:offset + 3])
+
+    def _still_pixels(self):
+        grab = self._pixels()
+        time.sleep(0.2)
+        return grab == self._pixels()
+
+    def _pixels(self):
+        return subprocess.run(["import", "-window", self.id, "rgb:-"], env=self.desktop.env(),
+                              capture_output=True, timeout=30).stdout
 
 
 def find_windows(desktop, name_pattern=None, pid=None):
