@@ -34,8 +34,7 @@ struct Case {
 };
 
 // urltestdata.json's inputs with their bases parsed beforehand, so that only the input's parse
-// is timed. Lone surrogates in the file cannot be read by the JSON parser; those few entries are
-// left out of the timing set.
+// is timed. The label reports how many inputs were timed.
 std::vector<Case> load_wpt_cases() {
   std::ifstream file(URLKIT_WPT_DIR "/urltestdata.json", std::ios::binary);
   std::stringstream text;
