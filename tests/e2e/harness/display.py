@@ -35,10 +35,13 @@ class Display:
         return self
 
     def _window_manager_ready(self):
-        # wmctrl -m answers once a manager has set _NET_SUPPORTING_WM_CHECK.
-        result = subprocess.run(["wmctrl", "-m"], env=dict(_base_env(), DISPLAY=self.name),
-                                capture_output=True, text=True)
-        return result.returncode == 0 and "Openbox" in result.stdout
+        # wmctrl -m answers once a manager has set _NET_SUPPORTING_WM_CHECK; the client list,
+        # through which tests find windows, comes a moment later.
+        env = dict(_base_env(), DISPLAY=self.name)
+        manager = subprocess.run(["wmctrl", "-m"], env=env, capture_output=True, text=True)
+        clients = subprocess.run(["wmctrl", "-l"], env=env, capture_output=True, text=True)
+        return (manager.returncode == 0 and "Openbox" in manager.stdout
+                and clients.returncode == 0)
 
     def stop(self):
         end(self.window_manager)
