@@ -3,6 +3,7 @@
 A test registers the pages it needs by path, the server records every request it receives, and
 pages send what they saw to POST /__report as {"name": ..., "value": ...} (see pages.report)."""
 import json
+import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
@@ -27,7 +28,7 @@ class FixtureService:
         self._requests = []
         self._reports = []
         self._lock = threading.Lock()
-        self._server = ThreadingHTTPServer((host, port), _handler_for(self))
+        self._server = _QuietServer((host, port), _handler_for(self))
         self._server.daemon_threads = True
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 
@@ -96,6 +97,13 @@ class FixtureService:
     def _find_page(self, target):
         with self._lock:
             return self._pages.get(urlsplit(target).path)
+
+
+class _QuietServer(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A closing application drops its kept-alive connections; that is not news.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)
 
 
 def _handler_for(service):
