@@ -41,7 +41,8 @@ def test_window_cannot_be_made_smaller_than_1024_by_700(service, start_kirva):
     for asked, shown in RESIZES:
         window.resize(*asked)
         window.wait_size(lambda size: size == shown, f"{shown} after asking for {asked}")
-    assert page.evaluate("[innerWidth, innerHeight]") == [1024, 700]
+    # The page learns its new viewport a moment after the window changes.
+    page.wait_value("[innerWidth, innerHeight]", [1024, 700])
 
 
 def test_closing_the_window_ends_the_application_with_status_0(service, start_kirva):

@@ -1,5 +1,6 @@
 """An application process on a test's desktop: its windows, its pages (through WebKit's remote
 inspector), its exit status and output."""
+import itertools
 import os
 import subprocess
 
@@ -87,6 +88,9 @@ class Page:
                            f"(it is {self.evaluate(expression)!r})", timeout)
 
 
+_launch_numbers = itertools.count(1)
+
+
 class Launch:
     """A launch that runs to its end, such as a second instance handing over its arguments."""
 
@@ -96,7 +100,7 @@ class Launch:
 
     @classmethod
     def run(cls, desktop, executable, args, env, timeout):
-        log_path = os.path.join(desktop.workdir, f"launch-{len(os.listdir(desktop.workdir))}.log")
+        log_path = os.path.join(desktop.workdir, f"launch-{next(_launch_numbers)}.log")
         process = spawn([executable, *args], env, log_path)
         try:
             status = process.wait(timeout)
