@@ -19,7 +19,7 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display"
 
-shot="$(pwd)/build/kirva-desktop-screenshot.png"
+shot="$(dirname "$app")/kirva-desktop-screenshot.png"
 # A private session bus: the application is unique on it and receives forwarded links there.
 dbus-run-session -- bash -c '
   "$1" &
