@@ -1,6 +1,7 @@
 #include "context/context.h"
 
 #include "appshell/app.h"
+#include "context/access.h"
 #include "context/default_icon.h"
 #include "context/generated.h"
 
@@ -19,6 +20,8 @@ appshell::Context build_embedded_context(const appshell::EmbeddedAssets& pages) 
                                                 kDefaultWindowIconSide,
                                                 {kDefaultWindowIcon, kDefaultWindowIconBytes}};
   context.assets = pages;
+  fill_permission_manifests(context.permission_manifests);
+  fill_access_rules(context.access_rules);
 #ifdef KIRVA_DEVELOPER_EXTRAS
   context.developer_extras = true;
 #endif

@@ -61,9 +61,14 @@ struct Caller {
   std::string address;
 };
 
+// Compiles a remote caller pattern from its constructor string, with an absent or empty search
+// and hash, and an absent, empty or "/" path, read as "*". A text that does not compile stops
+// the process: the patterns are built in and compiled once, when the configuration is made.
+RemotePattern compile_remote_pattern(std::string text);
+
 // The grants that admit the call, in stored order; empty means refused.
 std::vector<CommandGrant> find_grants(const AccessRules& rules, std::string_view command,
-                                      std::string_view window_label,
-                                      std::string_view webview_label, const Caller& caller);
+                                      std::string_view window_label, std::string_view webview_label,
+                                      const Caller& caller);
 
 }  // namespace appshell
