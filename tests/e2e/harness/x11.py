@@ -20,17 +20,23 @@ class Window:
         return self.desktop.x("xdotool", "getwindowname", self.id).strip()
 
     def size(self):
-        """The window's size as (width, height), its frame not included."""
+        """The size of the window's content as (width, height), the frame not included."""
         return self._geometry()[1]
 
     def position(self):
+        """Where the window is on the screen as (x, y): the top-left corner of its frame, as
+        the window manager places it (and as move() takes it)."""
         return self._geometry()[0]
 
     def _geometry(self):
-        out = self.desktop.x("xdotool", "getwindowgeometry", "--shell", self.id)
-        values = dict(line.split("=", 1) for line in out.split())
-        return ((int(values["X"]), int(values["Y"])),
-                (int(values["WIDTH"]), int(values["HEIGHT"])))
+        # xwininfo's "-geometry WxH+X+Y" gives the content's size and the frame's position.
+        info = self.desktop.x("xwininfo", "-id", self.id)
+        # Offsets are "+N" (N may be negative) for windows placed from the top-left corner.
+        match = re.search(r"-geometry (\d+)x(\d+)\+(-?\d+)\+(-?\d+)", info)
+        if match is None:
+            raise RuntimeError(f"unexpected geometry of window {self.id}: {info}")
+        width, height, x, y = (int(group) for group in match.groups())
+        return (x, y), (width, height)
 
     def resize(self, width, height):
         """Asks the window manager for a new size, as dragging a border would; the window
