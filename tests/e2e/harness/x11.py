@@ -29,14 +29,14 @@ class Window:
         return self._geometry()[0]
 
     def _geometry(self):
-        # xwininfo's "-geometry WxH+X+Y" gives the content's size and the frame's position.
+        # The content's place on the screen less its offset inside the window manager's frame
+        # gives the frame's place.
         info = self.desktop.x("xwininfo", "-id", self.id)
-        # Offsets are "+N" (N may be negative) for windows placed from the top-left corner.
-        match = re.search(r"-geometry (\d+)x(\d+)\+(-?\d+)\+(-?\d+)", info)
-        if match is None:
-            raise RuntimeError(f"unexpected geometry of window {self.id}: {info}")
-        width, height, x, y = (int(group) for group in match.groups())
-        return (x, y), (width, height)
+        field = {name: int(value) for name, value in re.findall(r"^\s*([A-Za-z -]+):\s+(-?\d+)\s*$",
+                                                                 info, re.M)}
+        x = field["Absolute upper-left X"] - field["Relative upper-left X"]
+        y = field["Absolute upper-left Y"] - field["Relative upper-left Y"]
+        return (x, y), (field["Width"], field["Height"])
 
     def resize(self, width, height):
         """Asks the window manager for a new size, as dragging a border would; the window
