@@ -26,9 +26,9 @@ struct NativeWindow;  // defined by each backend
 
 // Everything a window needs at creation, resolved by the core.
 struct WindowSpec {
-  WindowConfig config;                   // label, sizes, title, theme, colours, flags...
-  std::string start_url;                 // absolute address to load first
-  std::string allow_origin;              // origin for Access-Control-Allow-Origin of local pages
+  WindowConfig config;       // label, sizes, title, theme, colours, flags...
+  std::string start_url;     // absolute address to load first
+  std::string allow_origin;  // origin for Access-Control-Allow-Origin of local pages
   std::vector<std::string> main_frame_scripts;  // shell bridge, facility scripts, init scripts
   bool developer_extras = false;
   Image icon;  // the configuration's default window icon; empty: none
@@ -59,9 +59,22 @@ Result<double> window_scale_factor(NativeWindow* window);
 Result<bool> window_is_maximized(NativeWindow* window);
 Result<bool> window_is_minimized(NativeWindow* window);
 Result<bool> window_is_visible(NativeWindow* window);
+// What the window facility reads of a window beyond its sizes and place.
+struct WindowFacts {
+  PhysicalPosition inner_position;  // the top left corner of the content, on the screen
+  bool fullscreen = false;
+  bool focused = false;
+  bool enabled = true;  // takes input
+};
+Result<WindowFacts> window_facts(NativeWindow* window);
+Status window_set_maximized(NativeWindow* window, bool maximized);
+// Opens the web inspector, or closes it when it is open. Nothing without developer extras.
+Status window_toggle_devtools(NativeWindow* window);
 Status window_set_outer_position(NativeWindow* window, PhysicalPosition position);
 Status window_set_inner_size(NativeWindow* window, PhysicalSize size);
 Result<std::vector<Monitor>> available_monitors(NativeApp* app);
+// The pointer's place on the screen, in physical pixels.
+Result<PhysicalPosition> cursor_position(NativeApp* app);
 
 // Opens an address with the user's default handler for it.
 Status open_uri(std::string_view uri);

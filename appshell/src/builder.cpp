@@ -5,6 +5,7 @@
 
 #include "appshell/app.h"
 #include "backend.h"
+#include "bridge_key.h"
 #include "core.h"
 
 namespace appshell {
@@ -39,6 +40,7 @@ Result<App> Builder::build(Context context) {
   core->command_handler = std::move(command_handler_);
   core->menu_handlers = std::move(menu_handlers_);
   core->setup = std::move(setup_);
+  core->bridge_key = draw_bridge_key();
 
   Result<backend::NativeApp*> native = backend::app_create(*core, core->context.identifier);
   if (!native) return native.error();

@@ -30,12 +30,22 @@ struct WindowEntry {
   NavigationHandler navigation;
   NewWindowHandler new_window;
   PageLoadHandler page_load;
+  WindowConfig config;  // what the window was built with
 };
 
 struct ListenerEntry {
   uint64_t id = 0;
   std::string event;
   EventListener listener;
+};
+
+// A page's event listener: the window whose page listens, and the id that the page's bridge
+// gave the listening function (window.__APPSHELL__.callback).
+struct PageListener {
+  uint64_t id = 0;
+  std::string event;
+  std::string window_label;
+  uint64_t handler = 0;
 };
 
 struct AppCore : std::enable_shared_from_this<AppCore> {
@@ -52,6 +62,10 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   std::vector<WindowEntry> windows;  // in creation order
   std::vector<ListenerEntry> listeners;
   uint64_t next_listener_id = 1;
+  std::vector<PageListener> page_listeners;
+  uint64_t next_page_listener_id = 1;
+  // The page-command key of this launch: in memory only, never stored or logged.
+  std::string bridge_key;
 };
 
 // A handle to the application that owns `core`.

@@ -73,6 +73,11 @@ bool core_new_window(AppCore& core, std::string_view label, std::string_view url
 
 void core_page_load(AppCore& core, std::string_view label, std::string_view url,
                     PageLoadEvent event) {
+  // A new document has none of the old one's listeners, and its bridge numbers its
+  // callbacks afresh: the old listeners must not reach the new page's functions.
+  if (event == PageLoadEvent::started)
+    std::erase_if(core.page_listeners,
+                  [&](const PageListener& listener) { return listener.window_label == label; });
   WindowEntry* entry = find_window(core, label);
   if (!entry || !entry->page_load) return;
   std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
@@ -106,12 +111,6 @@ LocalResponse core_local_request(AppCore& core, std::string_view label,
   std::string allow_origin = entry ? entry->allow_origin : std::string(kLocalBase);
   return serve_local_page(core.context.assets, request_url, allow_origin);
 }
-
-// The command bridge (page command key, caller check against the access rules, dispatch) is
-// not built yet. Without the key no request can prove it comes from a page of this launch,
-// and a request with a wrong or missing key gets no answer at all: so none is answered.
-void core_ipc_request(AppCore&, std::string_view, std::string_view, std::string_view,
-                      std::string_view, InvokeBody, Responder) {}
 
 // The window size and position store follows moves and resizes; it arrives with its own
 // piece of work, and nothing else in the shell needs these reports.

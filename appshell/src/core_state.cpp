@@ -22,6 +22,8 @@ WindowEntry* find_window(AppCore& core, std::string_view label) {
 
 void remove_window(AppCore& core, std::string_view label) {
   std::erase_if(core.windows, [&](const WindowEntry& entry) { return entry.label == label; });
+  std::erase_if(core.page_listeners,
+                [&](const PageListener& listener) { return listener.window_label == label; });
 }
 
 void dispatch_run_event(AppCore& core, const RunEvent& event) {
@@ -43,6 +45,7 @@ void request_exit(AppCore& core, int code) {
 void release_core(AppCore& core) {
   core.windows.clear();
   core.listeners.clear();
+  core.page_listeners.clear();
   core.menu_handlers.clear();
   core.command_handler = nullptr;
   core.setup = nullptr;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "appshell/facilities.h"
+#include "facility_commands.h"
 
 namespace appshell::deep_link {
 
@@ -35,9 +36,29 @@ void DeepLink::deliver(const std::vector<std::string>& texts) {
   current_ = std::move(urls);
 }
 
+namespace {
+
+// The current addresses as a JSON array of strings, or null before the first delivery.
+void get_current_command(CommandCall& call) {
+  DeepLink* deep_link = call.app->try_state<DeepLink>();
+  std::optional<std::vector<urlkit::Url>> current =
+      deep_link ? deep_link->get_current() : std::nullopt;
+  if (!current) return reply(call, nullptr);
+  nlohmann::json list = nlohmann::json::array();
+  for (const urlkit::Url& url : *current) list.push_back(std::string(url.href()));
+  reply(call, list);
+}
+
+constexpr CommandEntry kCommands[] = {
+    {"get_current", get_current_command},
+};
+
+}  // namespace
+
 Facility init() {
   Facility facility;
   facility.name = "deep-link";
+  facility.on_command = [](CommandCall& call) { return serve_from_table(kCommands, call); };
   facility.on_setup = [](AppHandle& app) { app.manage(std::make_shared<DeepLink>(app)); };
   return facility;
 }

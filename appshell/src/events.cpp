@@ -5,6 +5,7 @@
 
 #include "appshell/app.h"
 #include "core.h"
+#include "page_events.h"
 
 namespace appshell {
 
@@ -25,6 +26,7 @@ void AppHandle::emit(std::string_view event, std::string_view payload) const {
   for (const ListenerEntry& entry : listeners) {
     if (entry.event == event && entry.listener) entry.listener(delivered);
   }
+  deliver_to_pages(*core_, event, payload);
 }
 
 }  // namespace appshell

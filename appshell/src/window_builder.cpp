@@ -7,6 +7,7 @@
 
 #include "appshell/window.h"
 #include "backend.h"
+#include "bridge_script.h"
 #include "core.h"
 
 namespace appshell {
@@ -28,13 +29,6 @@ std::string start_address(const WebviewUrl& url) {
 std::string allowed_origin(const WebviewUrl& url) {
   if (const urlkit::Url* remote = url.remote()) return remote->origin();
   return std::string(kLocalBase);
-}
-
-// The shell's own main-frame script: the command bridge (`window.__APPSHELL__`). It goes
-// before every other script so that they can all reach the bridge. The bridge is not built
-// yet, so there is no script of the shell's own to add.
-std::string_view shell_bridge_script() {
-  return {};
 }
 
 }  // namespace
@@ -109,8 +103,9 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   spec.icon = core.context.default_window_icon;
   // Main-frame scripts, in this order: the shell's own, each facility's page script in
   // registration order, then the builder's initialization scripts.
-  if (std::string_view bridge = shell_bridge_script(); !bridge.empty())
-    spec.main_frame_scripts.emplace_back(bridge);
+  // The shell's own script, the command bridge (`window.__APPSHELL__`), goes before every
+  // other script so that they can all reach the bridge.
+  spec.main_frame_scripts.push_back(bridge_script(core.bridge_key));
   for (const Facility& facility : core.facilities) {
     if (!facility.page_script.empty()) spec.main_frame_scripts.push_back(facility.page_script);
   }
@@ -119,7 +114,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   // The entry exists before the backend creates the window, so that events the backend
   // reports while creating it already find their handlers.
   core.windows.push_back(WindowEntry{label, nullptr, spec.start_url, spec.allow_origin, navigation_,
-                                     new_window_, page_load_});
+                                     new_window_, page_load_, config_});
   Result<backend::NativeWindow*> native = backend::window_create(core, core.native, spec);
   if (!native) {
     remove_window(core, label);

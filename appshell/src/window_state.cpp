@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "appshell/facilities.h"
+#include "facility_commands.h"
 
 namespace appshell::window_state {
 
@@ -16,9 +17,24 @@ class WindowStateStore {
   Options options_;
 };
 
+namespace {
+
+// The name of the store's file. Restoring and saving from a page come with the store's file.
+void filename_command(CommandCall& call) {
+  WindowStateStore* store = call.app->try_state<WindowStateStore>();
+  reply(call, store ? store->options().filename : std::string(kDefaultFilename));
+}
+
+constexpr CommandEntry kCommands[] = {
+    {"filename", filename_command},
+};
+
+}  // namespace
+
 Facility init(Options options) {
   Facility facility;
   facility.name = "window-state";
+  facility.on_command = [](CommandCall& call) { return serve_from_table(kCommands, call); };
   facility.on_setup = [options = std::move(options)](AppHandle& app) {
     app.manage(std::make_shared<WindowStateStore>(options));
   };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,8 @@ class AppHandle;
 // The arguments of a call: a JSON value, or raw bytes when the page sent a binary body.
 struct InvokeBody {
   bool raw = false;
-  nlohmann::json json;     // when !raw
-  std::string raw_bytes;   // when raw
+  nlohmann::json json;    // when !raw
+  std::string raw_bytes;  // when raw
 };
 
 // Answers one call exactly once: a compact JSON reply, or a rejection carrying one text.
@@ -48,6 +49,16 @@ struct CommandCall {
   std::vector<CommandGrant> grants;  // the grants that admitted the call
   Responder responder;
 };
+
+// A command text split as the bridge routes it: "plugin:" + facility + "|" + name for a
+// facility's command (the name ends at the next "|", and is empty without a "|"); any other
+// text is one of the application's own commands, its name being the whole text.
+struct CommandText {
+  bool facility_command = false;
+  std::string_view facility;
+  std::string_view name;
+};
+CommandText split_command(std::string_view command);
 
 // The application's command handler: returns false when it does not serve the command.
 using CommandHandler = std::function<bool(CommandCall&)>;

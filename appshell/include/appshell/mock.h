@@ -17,6 +17,7 @@
 
 #include "appshell/app.h"
 #include "appshell/assets.h"
+#include "appshell/command.h"
 #include "appshell/config.h"
 #include "appshell/result.h"
 #include "appshell/window.h"
@@ -24,7 +25,8 @@
 namespace appshell::mock {
 
 // One operation asked of a window, in the order asked: "navigate" (arg: the address), "eval"
-// (arg: the script), "show", "hide", "focus", "close", "set_outer_position" (arg: "x,y"),
+// (arg: the script), "show", "hide", "focus", "close", "maximize", "unmaximize",
+// "open_devtools", "close_devtools", "set_outer_position" (arg: "x,y"),
 // "set_inner_size" (arg: "width,height").
 struct Call {
   std::string op;
@@ -64,6 +66,22 @@ LocalResponse fire_local_request(const AppHandle& app, std::string_view label,
                                  std::string_view request_url);
 // The user closes the window (as with its close button).
 void fire_window_closed(const AppHandle& app, std::string_view label);
+
+// A page command through the bridge, as the webview of window `label` sends it: the caller's
+// origin (the Origin header the engine sets), the command text, the key it carries and its
+// arguments. `answered` is false when the shell dropped the call without an answer.
+struct IpcAnswer {
+  bool answered = false;
+  bool ok = false;
+  std::string text;  // the JSON reply, or the rejection text
+};
+IpcAnswer fire_ipc(const AppHandle& app, std::string_view label, std::string_view origin,
+                   std::string_view command, std::string_view key, InvokeBody body);
+// Arguments as JSON text (which must parse), or as raw bytes.
+InvokeBody json_args(std::string_view json_text);
+InvokeBody raw_args(std::string bytes);
+// The page-command key of this launch, as the bridge script carries it.
+const std::string& bridge_key(const AppHandle& app);
 
 // The exit status asked of the loop (AppHandle::exit, or 0 when the last window closed);
 // nothing while the loop has not been asked to end.

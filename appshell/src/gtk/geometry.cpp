@@ -104,4 +104,37 @@ Result<std::vector<Monitor>> available_monitors(NativeApp*) {
   return monitors;
 }
 
+Result<WindowFacts> window_facts(NativeWindow* window) {
+  if (!window) return gone();
+  int scale = scale_of(window);
+  WindowFacts facts;
+  GdkWindow* content = gtk_widget_get_window(GTK_WIDGET(window->webview));
+  int x = 0, y = 0;
+  if (content && gtk_widget_get_mapped(GTK_WIDGET(window->webview))) {
+    gdk_window_get_origin(content, &x, &y);
+  } else {
+    gtk_window_get_position(window->window, &x, &y);
+  }
+  facts.inner_position = PhysicalPosition{x * scale, y * scale};
+  GdkWindow* toplevel = gtk_widget_get_window(GTK_WIDGET(window->window));
+  facts.fullscreen =
+      toplevel && (gdk_window_get_state(toplevel) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  facts.focused = gtk_window_is_active(window->window);
+  facts.enabled = gtk_widget_get_sensitive(GTK_WIDGET(window->window));
+  return facts;
+}
+
+Result<PhysicalPosition> cursor_position(NativeApp*) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return make_error(ErrorKind::invalid_state, "no display is open");
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  if (!pointer) return make_error(ErrorKind::not_found, "no pointer");
+  GdkScreen* screen = nullptr;
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, &screen, &x, &y);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  int scale = monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
+  return PhysicalPosition{x * scale, y * scale};
+}
+
 }  // namespace appshell::backend

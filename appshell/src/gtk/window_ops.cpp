@@ -118,4 +118,25 @@ Result<bool> window_is_visible(NativeWindow* window) {
   return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window->window)));
 }
 
+Status window_set_maximized(NativeWindow* window, bool maximized) {
+  if (!window) return gone();
+  if (maximized)
+    gtk_window_maximize(window->window);
+  else
+    gtk_window_unmaximize(window->window);
+  return {};
+}
+
+Status window_toggle_devtools(NativeWindow* window) {
+  if (!window) return gone();
+  WebKitSettings* settings = webkit_web_view_get_settings(window->webview);
+  if (!webkit_settings_get_enable_developer_extras(settings)) return {};
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(window->webview);
+  if (webkit_web_inspector_get_web_view(inspector))
+    webkit_web_inspector_close(inspector);
+  else
+    webkit_web_inspector_show(inspector);
+  return {};
+}
+
 }  // namespace appshell::backend

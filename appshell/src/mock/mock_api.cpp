@@ -75,6 +75,33 @@ void fire_window_closed(const AppHandle& app, std::string_view label) {
   }
 }
 
+IpcAnswer fire_ipc(const AppHandle& app, std::string_view label, std::string_view origin,
+                   std::string_view command, std::string_view key, InvokeBody body) {
+  IpcAnswer answer;
+  core_ipc_request(app.core(), label, origin, command, key, std::move(body),
+                   Responder([&answer](bool ok, std::string text) {
+                     answer = IpcAnswer{true, ok, std::move(text)};
+                   }));
+  return answer;
+}
+
+InvokeBody json_args(std::string_view json_text) {
+  InvokeBody body;
+  body.json = nlohmann::json::parse(json_text);
+  return body;
+}
+
+InvokeBody raw_args(std::string bytes) {
+  InvokeBody body;
+  body.raw = true;
+  body.raw_bytes = std::move(bytes);
+  return body;
+}
+
+const std::string& bridge_key(const AppHandle& app) {
+  return app.core().bridge_key;
+}
+
 std::optional<int> quit_status(const AppHandle& app) {
   return native_app(app).quit_status;
 }

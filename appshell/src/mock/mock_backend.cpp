@@ -154,6 +154,25 @@ Result<bool> window_is_visible(NativeWindow* window) {
   return window->info.visible;
 }
 
+Result<WindowFacts> window_facts(NativeWindow* window) {
+  return WindowFacts{window->position, window->fullscreen, window->focused, true};
+}
+
+Status window_set_maximized(NativeWindow* window, bool maximized) {
+  if (!window->info.open) return closed_window();
+  record(window, maximized ? "maximize" : "unmaximize");
+  window->maximized = maximized;
+  return {};
+}
+
+Status window_toggle_devtools(NativeWindow* window) {
+  if (!window->info.open) return closed_window();
+  if (!window->info.developer_extras) return {};
+  window->devtools_open = !window->devtools_open;
+  record(window, window->devtools_open ? "open_devtools" : "close_devtools");
+  return {};
+}
+
 Status window_set_outer_position(NativeWindow* window, PhysicalPosition position) {
   if (!window->info.open) return closed_window();
   record(window, "set_outer_position",
@@ -172,6 +191,11 @@ Status window_set_inner_size(NativeWindow* window, PhysicalSize size) {
 // One monitor of 1920 by 1080 at the origin, scale factor 1.
 Result<std::vector<Monitor>> available_monitors(NativeApp*) {
   return std::vector<Monitor>{Monitor{{0, 0}, {1920, 1080}, 1.0}};
+}
+
+// The pointer rests at the middle of the monitor.
+Result<PhysicalPosition> cursor_position(NativeApp*) {
+  return PhysicalPosition{960, 540};
 }
 
 [[noreturn]] void relaunch() {

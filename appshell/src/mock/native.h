@@ -19,6 +19,8 @@ struct NativeWindow {
   bool maximized = false;
   bool minimized = false;
   bool focused = false;
+  bool fullscreen = false;
+  bool devtools_open = false;
 };
 
 struct NativeApp {

@@ -144,7 +144,7 @@ TEST_F(WindowTest, StartAddressAndAllowedOrigin) {
   }
 }
 
-TEST(WindowScripts, FacilityScriptsInRegistrationOrderThenInitScripts) {
+TEST(WindowScripts, BridgeThenFacilityScriptsInRegistrationOrderThenInitScripts) {
   std::vector<std::string> ready;
   Facility second;
   second.name = "second";
@@ -162,12 +162,15 @@ TEST(WindowScripts, FacilityScriptsInRegistrationOrderThenInitScripts) {
                   .initialization_script_for_main_only("/* two */")
                   .build());
   const std::vector<std::string>& scripts = mock::window(app.handle(), "main")->main_frame_scripts;
-  ASSERT_EQ(scripts.size(), 4u);
-  EXPECT_EQ(scripts[0], opener::init().page_script);
-  EXPECT_NE(scripts[0].find("plugin:opener|open_url"), std::string::npos);
-  EXPECT_EQ(scripts[1], "/* second */");
-  EXPECT_EQ(scripts[2], "/* one */");
-  EXPECT_EQ(scripts[3], "/* two */");
+  ASSERT_EQ(scripts.size(), 5u);
+  // The shell's own bridge first, with this launch's key written in.
+  EXPECT_NE(scripts[0].find("__APPSHELL__"), std::string::npos);
+  EXPECT_NE(scripts[0].find("'" + mock::bridge_key(app.handle()) + "'"), std::string::npos);
+  EXPECT_EQ(scripts[1], opener::init().page_script);
+  EXPECT_NE(scripts[1].find("plugin:opener|open_url"), std::string::npos);
+  EXPECT_EQ(scripts[2], "/* second */");
+  EXPECT_EQ(scripts[3], "/* one */");
+  EXPECT_EQ(scripts[4], "/* two */");
   EXPECT_EQ(ready, std::vector<std::string>{"main"});
 }
 

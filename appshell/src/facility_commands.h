@@ -1,0 +1,60 @@
+// What the shell's facilities share to serve page commands: tables of command name to
+// function, the built-in groups, and helpers to read arguments and answer.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "appshell/command.h"
+#include "appshell/result.h"
+
+namespace appshell {
+
+struct AppCore;
+
+using CommandFn = void (*)(CommandCall&);
+struct CommandEntry {
+  std::string_view name;
+  CommandFn run;
+};
+
+// Runs the entry named like the call's command name; false when the table has none.
+bool serve_from_table(std::span<const CommandEntry> table, CommandCall& call);
+
+// The shell's built-in command groups, served without registration.
+struct BuiltinGroup {
+  std::string_view name;
+  std::span<const CommandEntry> commands;
+};
+const BuiltinGroup* find_builtin_group(std::string_view name);
+
+std::span<const CommandEntry> app_commands();
+std::span<const CommandEntry> event_commands();
+std::span<const CommandEntry> path_commands();
+std::span<const CommandEntry> webview_commands();
+std::span<const CommandEntry> window_commands();
+
+// Arguments. Each reader answers the page with the reason and returns nothing when the
+// argument is missing or of the wrong type; the command then stops.
+std::optional<std::string> arg_string(const CommandCall& call, const char* name);
+std::optional<std::string> arg_optional_string(const CommandCall& call, const char* name,
+                                               bool& failed);
+std::optional<nlohmann::json> arg_value(const CommandCall& call, const char* name);
+std::optional<double> arg_number(const CommandCall& call, const char* name);
+void reject_arg(const CommandCall& call, const char* name, const std::string& reason);
+
+// Replies: compact JSON, non-ASCII written as is.
+std::string to_reply(const nlohmann::json& value);
+void reply(const CommandCall& call, const nlohmann::json& value);
+// The value, or the error's message as the rejection.
+template <class T, class Fn>
+void reply_result(const CommandCall& call, const Result<T>& result, Fn to_json) {
+  if (!result) return call.responder.reject(result.error().message);
+  reply(call, to_json(result.value()));
+}
+
+}  // namespace appshell
