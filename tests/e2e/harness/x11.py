@@ -50,6 +50,9 @@ class Window:
         return wait_until(lambda: predicate(self.size()) and self.size(),
                           lambda: f"{what} (size is {self.size()})", timeout)
 
+    def minimize(self):
+        self.desktop.x("xdotool", "windowminimize", "--sync", self.id)
+
     def activate(self):
         self.desktop.x("xdotool", "windowactivate", "--sync", self.id)
 
