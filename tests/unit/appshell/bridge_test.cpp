@@ -1,0 +1,102 @@
+// The bridge's own pieces: the key's encoding and comparison, the caller's classification,
+// the grant lookup's order, and the opener's address scope.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "appshell/access_rules.h"
+#include "bridge_key.h"
+#include "caller.h"
+#include "opener_scope.h"
+
+namespace appshell {
+namespace {
+
+TEST(BridgeKey, Z85MatchesTheReferenceVectorAndKeysDifferPerDraw) {
+  const std::array<uint8_t, 8> hello{0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
+  EXPECT_EQ(z85_encode(hello), "HelloWorld");
+  const std::array<uint8_t, 4> ones{0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(z85_encode(ones), "%nSc0");
+  std::string a = draw_bridge_key(), b = draw_bridge_key();
+  EXPECT_EQ(a.size(), 20u);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(bridge_keys_equal(a, a));
+  EXPECT_FALSE(bridge_keys_equal(b, a));
+  EXPECT_FALSE(bridge_keys_equal("", ""));
+  EXPECT_FALSE(bridge_keys_equal(a.substr(0, 19), a));
+}
+
+TEST(CallerClassification, LocalOnlyForTheLocalSchemeAtLocalhost) {
+  struct Case {
+    const char* address;
+    const char* start;
+    bool local;
+  } cases[] = {
+      {"appshell://localhost", "https://www.kirva.example/auth/login", true},
+      {"appshell://localhost:9/x?y", "https://www.kirva.example/auth/login", true},
+      {"appshell://localhost.evil", "appshell://localhost/index.html", false},
+      {"appshell://evil", "appshell://localhost/index.html", false},
+      // The service's own origin is remote even in the window that starts on it.
+      {"https://www.kirva.example", "https://www.kirva.example/auth/login", false},
+      {"null", "appshell://localhost/index.html", false},
+      {"", "appshell://localhost/index.html", false},
+      {"APPSHELL://localhost", "https://www.kirva.example/", true},
+      {"appshell://LOCALHOST", "https://www.kirva.example/", false},
+  };
+  for (const Case& c : cases) {
+    Caller caller = classify_caller(c.address, c.start);
+    EXPECT_EQ(caller.local, c.local) << c.address;
+    EXPECT_EQ(caller.address, c.address);
+  }
+}
+
+CommandGrant grant(CommandGrant::Caller who, std::vector<std::string> windows,
+                   std::optional<std::string> pattern = std::nullopt) {
+  CommandGrant g;
+  g.caller = who;
+  for (auto& w : windows) g.window_patterns.push_back(LabelPattern{w});
+  if (pattern) g.url_pattern = compile_remote_pattern(*pattern);
+  return g;
+}
+
+TEST(FindGrants, DeniedCallerFirstThenMatchingAllowedGrantsInOrder) {
+  using W = CommandGrant::Caller;
+  AccessRules rules;
+  rules.allowed_grants["cmd"] = {grant(W::local, {"main"}), grant(W::local, {}),
+                                 grant(W::remote, {"m*"}, "https://a.example/*"),
+                                 grant(W::local, {"ma?n"})};
+  Caller local{true, "appshell://localhost"};
+  Caller remote{false, "https://a.example/p?q#h"};
+  EXPECT_EQ(find_grants(rules, "cmd", "main", "main", local).size(), 2u);
+  EXPECT_EQ(find_grants(rules, "cmd", "main", "main", remote).size(), 1u);
+  EXPECT_TRUE(find_grants(rules, "cmd", "journal", "journal", local).empty());
+  EXPECT_TRUE(find_grants(rules, "cmd", "main", "main", Caller{false, "null"}).empty());
+  EXPECT_TRUE(find_grants(rules, "other", "main", "main", local).empty());
+  // A webview pattern alone is enough.
+  CommandGrant by_webview = grant(W::local, {});
+  by_webview.webview_patterns.push_back(LabelPattern{"view"});
+  rules.allowed_grants["w"] = {by_webview};
+  EXPECT_EQ(find_grants(rules, "w", "win", "view", local).size(), 1u);
+  // A denied row for the caller empties the result, whatever the labels.
+  rules.denied_grants["cmd"] = {grant(W::remote, {"nowhere"}, "https://a.example/*")};
+  EXPECT_TRUE(find_grants(rules, "cmd", "main", "main", remote).empty());
+  EXPECT_EQ(find_grants(rules, "cmd", "main", "main", local).size(), 2u);
+}
+
+TEST(OpenerScope, DeniedFirstThenAllowedWithTheNamedApplication) {
+  ScopeRules scope;
+  scope.allowed_values = {
+      {{"url", "https://*"}}, {{"url", "mailto:*"}}, {{"url", "http://*"}, {"app", "firefox"}}};
+  scope.denied_values = {{{"url", "https://bad.example/*"}}};
+  EXPECT_TRUE(opener_scope_allows(scope, "https://a.example/x/y?z", std::nullopt));
+  EXPECT_FALSE(opener_scope_allows(scope, "https://bad.example/x", std::nullopt));
+  EXPECT_FALSE(opener_scope_allows(scope, "https://a.example/", "firefox"));
+  EXPECT_TRUE(opener_scope_allows(scope, "http://a.example/", "firefox"));
+  EXPECT_FALSE(opener_scope_allows(scope, "http://a.example/", std::nullopt));
+  EXPECT_FALSE(opener_scope_allows(scope, "ftp://a.example/", std::nullopt));
+  EXPECT_FALSE(opener_scope_allows(scope, std::string("https://a\0b", 11), std::nullopt));
+  EXPECT_EQ(opener_refusal("tel:1", "app"), "Not allowed to open url tel:1 with app");
+}
+
+}  // namespace
+}  // namespace appshell
