@@ -10,12 +10,15 @@ on the fixture page http://127.0.0.1:18473/auth/login, and two figures:
 Launches alternate between the two programs after one discarded warm-up launch of each, and the
 medians are printed with their ratio (application / bare).
 
-Run (needs the test build of the application and the baseline program):
+Run (needs the test build of the application, and the baseline program from any build with
+benchmarks on, such as the product build):
   cmake -S . -B build-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \
         -DKIRVA_DEVELOPER_EXTRAS=ON
-  cmake --build build-e2e --target kirva-desktop bare-webview
-  /usr/bin/python3 bench/startup/run_startup_bench.py --runs 10
-Options: --kirva PATH, --bare PATH (defaults: in build-e2e), --runs N, --settle SECONDS.
+  cmake --build build-e2e --target kirva-desktop
+  cmake -S . -B build -G Ninja && cmake --build build --target bare-webview
+  /usr/bin/python3 bench/startup/run_startup_bench.py --runs 20
+Options: --kirva PATH (default build-e2e/src/kirva-desktop), --bare PATH (default: the first of
+build-e2e, build, build-bench that has bench/startup/bare-webview), --runs N, --settle SECONDS.
 Both programs run with developer extras on (the test build has them), neither with the
 inspector server."""
 import argparse
@@ -67,11 +70,16 @@ def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--kirva", default=os.path.join(REPO, "build-e2e", "src",
                                                         "kirva-desktop"))
-    parser.add_argument("--bare", default=os.path.join(REPO, "build-e2e", "bench", "startup",
-                                                       "bare-webview"))
+    parser.add_argument("--bare", default=default_bare_webview())
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--settle", type=float, default=2.0)
     return parser.parse_args()
+
+
+def default_bare_webview():
+    candidates = [os.path.join(REPO, build, "bench", "startup", "bare-webview")
+                  for build in ("build-e2e", "build", "build-bench")]
+    return next((path for path in candidates if os.access(path, os.X_OK)), candidates[0])
 
 
 def measure_launch(argv, service, settle):
