@@ -1,0 +1,76 @@
+// Native costs of the bridge and the journal: appending an entry, looking a call's grants up,
+// writing the debug_read reply of a full journal, and one whole admitted call on the mock.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "appshell/mock.h"
+#include "context/context.h"
+#include "context/embedded_pages.h"
+#include "context/generated.h"
+#include "journal/commands.h"
+#include "journal/journal.h"
+#include "lib/lib.h"
+
+namespace {
+
+using namespace kirva_desktop_lib;
+
+const appshell::Context& record() {
+  static const appshell::Context context =
+      context::build_embedded_context(context::embedded_pages());
+  return context;
+}
+
+void fill(journal::Journal& journal) {
+  for (int i = 0; i < 400; ++i) journal::append_entry(journal, "console", std::string(500, 'x'));
+}
+
+void BM_AppendEntry(benchmark::State& state) {
+  journal::Journal journal;
+  const std::string detail(500, 'x');
+  for (auto _ : state) journal::append_entry(journal, "console", detail);
+}
+BENCHMARK(BM_AppendEntry);
+
+void BM_FindGrantsServiceDebugLog(benchmark::State& state) {
+  appshell::Caller caller{false, std::string(context::kServiceOrigin)};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        appshell::find_grants(record().access_rules, "debug_log", "main", "main", caller));
+}
+BENCHMARK(BM_FindGrantsServiceDebugLog);
+
+void BM_FindGrantsLocalWindowTitle(benchmark::State& state) {
+  appshell::Caller caller{true, "appshell://localhost"};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(appshell::find_grants(record().access_rules, "plugin:window|title",
+                                                   "journal", "journal", caller));
+}
+BENCHMARK(BM_FindGrantsLocalWindowTitle);
+
+void BM_DebugReadReply400x500(benchmark::State& state) {
+  journal::Journal journal;
+  fill(journal);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(journal::write_entries_json(journal::entries_after(journal, 0)));
+}
+BENCHMARK(BM_DebugReadReply400x500);
+
+// One whole call through the bridge: classification, key, lookup, verdict, handler.
+void BM_BridgeCallDebugLog(benchmark::State& state) {
+  appshell::App app = std::move(assemble_app().build(record())).value();
+  app.run([](appshell::AppHandle&, const appshell::RunEvent&) {});
+  appshell::AppHandle handle = app.handle();
+  const std::string key = appshell::mock::bridge_key(handle);
+  const std::string origin(context::kServiceOrigin);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        appshell::mock::fire_ipc(handle, "main", origin, "debug_log", key,
+                                 appshell::mock::json_args(R"({"kind":"page","detail":"bench"})")));
+}
+BENCHMARK(BM_BridgeCallDebugLog);
+
+}  // namespace
+
+BENCHMARK_MAIN();
