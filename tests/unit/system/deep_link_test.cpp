@@ -148,3 +148,41 @@ TEST(HasCodeParam, DecodesNamesAndValuesAsFormData) {
 
 }  // namespace
 }  // namespace kirva_desktop_lib
+
+namespace kirva_desktop_lib {
+namespace {
+
+TEST_F(DeepLinkTest, OversizedAndMalformedAddressesAreHandledAsAnyOther) {
+  const std::string huge = "kirva-desktop://auth/callback?code=" + std::string(1 << 20, 'a');
+  appshell::mock::fire_open_urls(handle(), {huge, "kirva-desktop://auth/callback?code=\xff\xfe",
+                                            "kirva-desktop://auth/callback?code=%FF%00"});
+  auto entries = new_entries();
+  ASSERT_EQ(entries.size(), 3u);
+  // The code never shows, and no detail passes the journal's cap.
+  EXPECT_EQ(entries[0].detail, "kirva-desktop://auth/callback?code=" + kMask);
+  for (const auto& entry : entries) {
+    EXPECT_EQ(entry.kind, "lien");
+    EXPECT_LE(entry.detail.size(), journal::MAX_DETAIL_BYTES);
+    EXPECT_EQ(entry.detail.find("%FF"), std::string::npos);
+  }
+  // Each is a sign-in callback: three navigations, each followed by show and focus.
+  auto calls = new_calls();
+  ASSERT_EQ(calls.size(), 9u);
+  EXPECT_EQ(calls[0].arg.size(),
+            std::string("https://www.kirva.example/auth/callback?code=").size() + (1u << 20));
+}
+
+TEST_F(DeepLinkTest, ThousandsOfAddressesInOneLaunchAreEachRecordedOnce) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i)
+    texts.push_back(i % 2 ? "kirva-desktop://x/" + std::to_string(i)
+                          : "not a url " + std::to_string(i));
+  appshell::mock::fire_open_urls(handle(), texts);
+  EXPECT_EQ(journal().last_seq - seen_, 2500u);
+  EXPECT_EQ(journal().entries.size(), journal::MAX_ENTRIES);
+  EXPECT_EQ(journal().entries.back().detail, "kirva-desktop://x/4999");
+  EXPECT_TRUE(new_calls().empty());
+}
+
+}  // namespace
+}  // namespace kirva_desktop_lib
