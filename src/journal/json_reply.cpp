@@ -8,8 +8,13 @@ namespace kirva_desktop_lib::journal {
 
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
-  for (char ch : text) {
-    switch (ch) {
+  std::size_t run = 0;  // start of the run of characters written as they are
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text, run, i - run);
+    run = i + 1;
+    switch (c) {
       case '"':
         out += "\\\"";
         break;
@@ -31,16 +36,14 @@ void append_json_string(std::string& out, std::string_view text) {
       case '\r':
         out += "\\r";
         break;
-      default:
-        if (static_cast<unsigned char>(ch) < 0x20) {
-          char escape[7];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(ch));
-          out += escape;
-        } else {
-          out += ch;
-        }
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+        out.append(escape, sizeof escape);
+      }
     }
   }
+  out.append(text, run, text.size() - run);
   out += '"';
 }
 
