@@ -9,6 +9,7 @@ import html
 import itertools
 import json
 import re
+import time
 import urllib.request
 
 import websocket
@@ -53,12 +54,25 @@ class Inspector:
 
     def evaluate(self, target, expression, timeout=30):
         """Evaluates expression in the page's main frame and returns its value (through JSON)."""
-        connection = websocket.create_connection(
-            f"ws://{self.address}/socket/{target.socket_path}", timeout=timeout)
+        connection, session = self._connect(target, timeout)
         try:
-            return _Session(connection).evaluate(expression)
+            return session.evaluate(expression)
         finally:
             connection.close()
+
+    def _connect(self, target, timeout):
+        """A connection to the page whose target is announced. Right after an earlier
+        connection to the same page closes, WebKit may drop the next one before announcing
+        the target; nothing has been sent on it then, so connecting again is safe."""
+        def connect():
+            connection = websocket.create_connection(
+                f"ws://{self.address}/socket/{target.socket_path}", timeout=timeout)
+            try:
+                return connection, _Session(connection)
+            except websocket.WebSocketConnectionClosedException:
+                connection.close()
+                return None
+        return wait_until(connect, f"the inspector to take a connection to {target}", timeout)
 
 
 class _Session:
