@@ -2,7 +2,9 @@
 // bridge's request scheme with this launch's key and returns a promise of the reply. It runs
 // in the main frame before any page script, so the references it keeps (fetch above all) are
 // the browser's own: a page that later wraps fetch never sees a request carrying the key.
-// Frames do not get this script, and so have no key.
+// Frames do not get this script, and so have no key. The objects that carry the key have no
+// prototype: the engine reads the request's options by property lookup, and a getter or setter
+// the page put on Object.prototype would otherwise be called with them.
 (function () {
   'use strict';
   var key = '__APPSHELL_BRIDGE_KEY__';
@@ -14,13 +16,18 @@
   var nextCallback = 1;
 
   function request(cmd, args) {
-    var headers = { 'Appshell-Invoke-Key': key };
+    var headers = { __proto__: null, 'Appshell-Invoke-Key': key };
     if (args instanceof ArrayBuffer || isView(args)) {
       headers['Content-Type'] = 'application/octet-stream';
-      return { method: 'POST', headers: headers, body: args };
+      return { __proto__: null, method: 'POST', headers: headers, body: args };
     }
     headers['Content-Type'] = 'application/json';
-    return { method: 'POST', headers: headers, body: stringify(args === undefined ? {} : args) };
+    return {
+      __proto__: null,
+      method: 'POST',
+      headers: headers,
+      body: stringify(args === undefined ? {} : args)
+    };
   }
 
   function invoke(cmd, args) {

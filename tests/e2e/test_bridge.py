@@ -1,0 +1,201 @@
+"""The command bridge in real pages: what a service page in the main window may ask of the
+desktop through window.__APPSHELL__, and what pages and frames that try to go around it get.
+
+The journal itself cannot be read from here: only local pages may call debug_read, and the
+test build shows none yet. That refused calls leave it untouched is checked on the mock
+(tests/unit/system/bridge_checks_test.cpp); here a later debug_log still succeeding shows the
+journal is still there and writable."""
+import json
+
+import pytest
+
+from harness.pages import html
+
+SIGN_IN = "/auth/login"
+OTHER_HOST = "http://127.0.0.1:18474"
+LOG_ARGS = {"kind": "page", "detail": "from the sign-in page"}
+
+# Page script: calls[name] is "pending" until the promise settles, then {value} or {error}.
+TRACK = """
+window.calls = {};
+function track(name, promise) {
+  calls[name] = 'pending';
+  return promise.then(function (value) { calls[name] = {value: value === undefined ? null : value}; },
+                      function (error) { calls[name] = {error: String(error)}; });
+}
+function invoke(name, cmd, args) { return track(name, window.__APPSHELL__.invoke(cmd, args)); }
+"""
+
+
+def forged_call(key_header):
+    """Page script: a request of the page's own to the bridge's scheme, with the given headers."""
+    headers = {"Content-Type": "application/json", **key_header}
+    return (f"fetch('appshell-ipc://localhost/debug_log', {{method: 'POST', "
+            f"headers: {json.dumps(headers)}, body: {json.dumps(json.dumps(LOG_ARGS))}}})"
+            ".then(function (r) { return r.text(); })")
+
+
+def show(service, start_kirva, body="", script=""):
+    """Starts the application on a sign-in page with the given body and script, once loaded."""
+    service.page(SIGN_IN, html(body=body, script=TRACK + script +
+                               service.report_on_load("loaded", "true")))
+    app = start_kirva()
+    window = app.wait_window("KIRVA")
+    service.wait_report("loaded")
+    return app, window, app.page(service.url(SIGN_IN))
+
+
+def test_a_service_page_may_log_but_not_read_or_clear_the_journal(service, start_kirva):
+    app, window, page = show(service, start_kirva, script=f"""
+        invoke('log', 'debug_log', {json.dumps(LOG_ARGS)})
+          .then(function () {{ return invoke('read', 'debug_read', {{after: 0}}); }})
+          .then(function () {{ return invoke('clear', 'debug_clear', {{}}); }})
+          .then(function () {{ return invoke('log again', 'debug_log', {json.dumps(LOG_ARGS)}); }});
+    """)
+
+    page.wait_value("calls['log again']", {"value": None})
+    assert page.evaluate("calls") == {
+        "log": {"value": None},
+        "read": {"error": "Command debug_read not allowed by ACL"},
+        "clear": {"error": "Command debug_clear not allowed by ACL"},
+        "log again": {"value": None},
+    }
+
+
+@pytest.mark.parametrize("key_header", [
+    {"Appshell-Invoke-Key": "0123456789abcdefghij"},   # a key of the right length, made up
+    {"Appshell-Invoke-Key": ""},
+    {},                                                # no key at all
+], ids=["made-up key", "empty key", "no key"])
+def test_a_call_without_the_launchs_key_is_never_answered(service, start_kirva, key_header):
+    app, window, page = show(service, start_kirva, script=f"""
+        track('forged', {forged_call(key_header)});
+        invoke('real', 'debug_log', {json.dumps(LOG_ARGS)});
+    """)
+
+    page.wait_value("calls.real", {"value": None})
+    # A later call has had its answer; the forged one, sent first, has none.
+    invoke_after = f"invoke('later', 'debug_log', {json.dumps(LOG_ARGS)}), true"
+    page.evaluate(invoke_after)
+    page.wait_value("calls.later", {"value": None})
+    assert page.evaluate("calls.forged") == "pending"
+
+
+def test_the_key_never_reaches_the_pages_own_script(service, start_kirva):
+    # The page watches every object the engine or the bridge could hand it while a call is made:
+    # getters of all request options and a setter of Content-Type on Object.prototype, and its
+    # own wrappers of fetch, Headers and JSON.stringify.
+    app, window, page = show(service, start_kirva, script="""
+        window.seen = [];
+        var pageStringify = JSON.stringify;
+        function look(thing) {
+          try { if (thing && typeof thing === 'object') seen.push(pageStringify(thing)); }
+          catch (e) {}
+        }
+        ['method', 'headers', 'body', 'signal', 'mode', 'credentials', 'cache', 'redirect',
+         'referrer', 'referrerPolicy', 'integrity', 'keepalive', 'window', 'priority', 'duplex']
+          .forEach(function (name) {
+            Object.defineProperty(Object.prototype, name, {configurable: true,
+              get: function () { look(this); return undefined; }});
+          });
+        Object.defineProperty(Object.prototype, 'Content-Type', {configurable: true,
+          set: function (value) { look(this); }});
+        var pageFetch = window.fetch;
+        window.fetch = function (address, init) { look(init); return pageFetch(address, init); };
+        var PageHeaders = window.Headers;
+        window.Headers = function (init) { look(init); return new PageHeaders(init); };
+        JSON.stringify = function (value) { look(value); return pageStringify.apply(JSON, arguments); };
+
+        invoke('log', 'debug_log', {kind: 'page', detail: 'watched'});
+        // The page's own request with a header of its own: the watch does see such objects.
+        track('own', fetch('/auth/login', {headers: {'X-Own-Header': 'mine'}})
+          .then(function (r) { return r.status; }));
+    """)
+
+    page.wait_value("calls.log", {"value": None})
+    page.wait_value("calls.own", {"value": 200})
+    seen = page.evaluate("seen")
+    assert any("X-Own-Header" in thing for thing in seen)
+    assert [thing for thing in seen if "Appshell-Invoke-Key" in thing] == []
+
+
+# A data: frame has the opaque origin "null" and no bridge. It makes its call on the parent's
+# word, and says how it stands when asked.
+DATA_FRAME = """<script>
+var state = 'not made';
+addEventListener('message', function (event) {
+  if (event.data === 'call') {
+    state = 'pending';
+    fetch('appshell-ipc://localhost/debug_log', {method: 'POST', headers: {
+        'Appshell-Invoke-Key': '0123456789abcdefghij', 'Content-Type': 'application/json'},
+        body: '{"kind":"page","detail":"from a frame"}'})
+      .then(function (r) { return r.text(); })
+      .then(function (text) { state = {answer: text}; }, function (e) { state = {error: String(e)}; });
+  }
+  parent.postMessage({origin: origin, bridge: typeof window.__APPSHELL__, call: state}, '*');
+});
+parent.postMessage('ready', '*');
+</script>"""
+
+
+def test_a_data_frame_inside_a_service_page_gets_no_answer(service, start_kirva):
+    frame = "data:text/html," + DATA_FRAME.replace("&", "&amp;").replace('"', "&quot;")
+    app, window, page = show(service, start_kirva, body=f'<iframe id=frame src="{frame}"></iframe>',
+                             script="""
+        window.frameSays = null;
+        addEventListener('message', function (event) {
+          if (event.data === 'ready') event.source.postMessage('call', '*');
+          else frameSays = event.data;
+        });
+        function askFrame() { document.getElementById('frame').contentWindow.postMessage('how', '*'); }
+    """)
+
+    page.wait_value("frameSays && frameSays.call", "pending")
+    page.evaluate(f"invoke('parent', 'debug_log', {json.dumps(LOG_ARGS)}), true")
+    page.wait_value("calls.parent", {"value": None})
+    page.evaluate("(frameSays = null, askFrame(), true)")
+    page.wait_value("frameSays !== null", True)
+    assert page.evaluate("frameSays") == {"origin": "null", "bridge": "undefined",
+                                         "call": "pending"}
+
+
+def test_a_blank_target_link_to_another_host_is_refused_as_open_url(service, desktop,
+                                                                    start_kirva):
+    app, window, page = show(
+        service, start_kirva,
+        body=f'<a id=blank target=_blank href="{OTHER_HOST}/blank">new</a>'
+             f'<a id=after href="{OTHER_HOST}/after">after</a>',
+        script="""
+        window.unhandled = [];
+        addEventListener('unhandledrejection', function (event) {
+          unhandled.push(String(event.reason));
+        });
+    """)
+
+    window.click_on(page, "#blank")
+
+    page.wait_value("unhandled.length", 1)
+    assert page.evaluate("unhandled") == ["Command plugin:opener|open_url not allowed by ACL"]
+    # A plain outside link shows the browser is reachable; the refused link never reached it.
+    window.click_on(page, "#after")
+    desktop.browser.wait_opened(OTHER_HOST + "/after")
+    assert desktop.browser.opened() == [OTHER_HOST + "/after"]
+
+
+@pytest.mark.parametrize("attempt", [
+    "window.__APPSHELL__ = {invoke: function () { return Promise.resolve('page'); }}",
+    "delete window.__APPSHELL__",
+    "Object.defineProperty(window, '__APPSHELL__', {value: {}})",
+    "window.__APPSHELL__.invoke = function () { return Promise.resolve('page'); }",
+    "Object.defineProperty(window.__APPSHELL__, 'invoke', {value: null})",
+])
+def test_the_page_cannot_replace_the_bridge(service, start_kirva, attempt):
+    app, window, page = show(service, start_kirva, script=f"""
+        var bridge = window.__APPSHELL__, invokeBefore = bridge.invoke;
+        try {{ {attempt}; }} catch (e) {{}}
+        window.same = window.__APPSHELL__ === bridge && window.__APPSHELL__.invoke === invokeBefore;
+        invoke('after', 'debug_read', {{after: 0}});
+    """)
+
+    page.wait_value("calls.after", {"error": "Command debug_read not allowed by ACL"})
+    assert page.evaluate("same") is True
