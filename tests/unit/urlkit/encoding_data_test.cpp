@@ -8,30 +8,9 @@
 namespace {
 
 using urlkit::Url;
-using urlkit_test::entry_name;
-using urlkit_test::load_wpt;
-using urlkit_test::printable;
-
-struct Entry {
-  size_t index;
-  nlohmann::json data;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) {
-  *os << "#" << e.index << " input \"" << printable(e.data["input"].get<std::string>()) << "\"";
-}
-
-std::vector<Entry> load_entries(const char* file) {
-  std::vector<Entry> entries;
-  const auto data = load_wpt(file);
-  for (size_t i = 0; i < data.size(); ++i)
-    if (data[i].is_object()) entries.push_back({i, data[i]});
-  return entries;
-}
-
-std::string test_name(const ::testing::TestParamInfo<Entry>& info) {
-  return entry_name(info.param.index, info.param.data["input"].get<std::string>());
-}
+using Entry = urlkit_test::InputEntry;
+using urlkit_test::input_entry_name;
+using urlkit_test::load_input_entries;
 
 class PercentEncoding : public ::testing::TestWithParam<Entry> {};
 
@@ -46,7 +25,8 @@ TEST_P(PercentEncoding, Utf8QueryAndFragment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, PercentEncoding,
-                         ::testing::ValuesIn(load_entries("percent-encoding.json")), test_name);
+                         ::testing::ValuesIn(load_input_entries("percent-encoding.json")),
+                         input_entry_name);
 
 class FormUrlencodedParser : public ::testing::TestWithParam<Entry> {};
 
@@ -58,7 +38,7 @@ TEST_P(FormUrlencodedParser, GivesExpectedPairs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wpt, FormUrlencodedParser,
-                         ::testing::ValuesIn(load_entries("urlencoded-parser-data.json")),
-                         test_name);
+                         ::testing::ValuesIn(load_input_entries("urlencoded-parser-data.json")),
+                         input_entry_name);
 
 }  // namespace

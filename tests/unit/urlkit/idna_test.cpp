@@ -11,32 +11,9 @@
 namespace {
 
 using urlkit::Url;
-using urlkit_test::entry_name;
-using urlkit_test::load_wpt;
-using urlkit_test::printable;
-
-struct Entry {
-  std::string file;
-  size_t index;
-  nlohmann::json data;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) {
-  *os << e.file << " #" << e.index << " input \"" << printable(e.data["input"].get<std::string>())
-      << "\"";
-}
-
-std::vector<Entry> load_entries(const char* file) {
-  std::vector<Entry> entries;
-  const auto data = load_wpt(file);
-  for (size_t i = 0; i < data.size(); ++i)
-    if (data[i].is_object()) entries.push_back({file, i, data[i]});
-  return entries;
-}
-
-std::string test_name(const ::testing::TestParamInfo<Entry>& info) {
-  return entry_name(info.param.index, info.param.data["input"].get<std::string>());
-}
+using Entry = urlkit_test::InputEntry;
+using urlkit_test::input_entry_name;
+using urlkit_test::load_input_entries;
 
 // Entries that cannot pass here, by input, with the reason. Each is still run and must still
 // differ from the expected output, so the list cannot go stale unnoticed.
@@ -193,8 +170,8 @@ TEST_P(ToAscii, ThroughHostSetters) {
   EXPECT_EQ(url->hostname(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Wpt, ToAscii, ::testing::ValuesIn(load_entries("toascii.json")),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Wpt, ToAscii, ::testing::ValuesIn(load_input_entries("toascii.json")),
+                         input_entry_name);
 
 class IdnaTestV2 : public ::testing::TestWithParam<Entry> {};
 
@@ -202,9 +179,11 @@ TEST_P(IdnaTestV2, ThroughUrlConstructor) {
   check_constructor(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Wpt, IdnaTestV2, ::testing::ValuesIn(load_entries("IdnaTestV2.json")),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Wpt, IdnaTestV2,
+                         ::testing::ValuesIn(load_input_entries("IdnaTestV2.json")),
+                         input_entry_name);
 INSTANTIATE_TEST_SUITE_P(WptRemoved, IdnaTestV2,
-                         ::testing::ValuesIn(load_entries("IdnaTestV2-removed.json")), test_name);
+                         ::testing::ValuesIn(load_input_entries("IdnaTestV2-removed.json")),
+                         input_entry_name);
 
 }  // namespace

@@ -8,28 +8,14 @@
 namespace {
 
 using urlkit::Url;
+using Entry = urlkit_test::InputEntry;
 using urlkit_test::entry_name;
-using urlkit_test::load_wpt;
-using urlkit_test::printable;
-
-struct Entry {
-  std::string file;
-  size_t index;
-  nlohmann::json data;
-};
-
-void PrintTo(const Entry& e, std::ostream* os) {
-  *os << e.file << " #" << e.index << " input \"" << printable(e.data["input"].get<std::string>())
-      << "\"";
-}
+using urlkit_test::load_input_entries;
 
 std::vector<Entry> load_entries() {
-  std::vector<Entry> entries;
-  for (const char* file : {"urltestdata.json", "urltestdata-javascript-only.json"}) {
-    const auto data = load_wpt(file);
-    for (size_t i = 0; i < data.size(); ++i)
-      if (data[i].is_object()) entries.push_back({file, i, data[i]});
-  }
+  std::vector<Entry> entries = load_input_entries("urltestdata.json");
+  for (auto& entry : load_input_entries("urltestdata-javascript-only.json"))
+    entries.push_back(std::move(entry));
   return entries;
 }
 

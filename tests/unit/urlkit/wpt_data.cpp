@@ -88,4 +88,21 @@ std::string printable(std::string_view s) {
   return out;
 }
 
+void PrintTo(const InputEntry& e, std::ostream* os) {
+  *os << e.file << " #" << e.index << " input \"" << printable(e.data["input"].get<std::string>())
+      << "\"";
+}
+
+std::vector<InputEntry> load_input_entries(const char* file) {
+  std::vector<InputEntry> entries;
+  const auto data = load_wpt(file);
+  for (size_t i = 0; i < data.size(); ++i)
+    if (data[i].is_object()) entries.push_back({file, i, data[i]});
+  return entries;
+}
+
+std::string input_entry_name(const ::testing::TestParamInfo<InputEntry>& info) {
+  return entry_name(info.param.index, info.param.data["input"].get<std::string>());
+}
+
 }  // namespace urlkit_test
