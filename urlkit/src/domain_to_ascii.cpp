@@ -10,36 +10,10 @@
 #include <vector>
 
 #include "ascii.h"
+#include "forbidden_code_points.h"
 
 namespace urlkit {
 namespace {
-
-// "forbidden domain code point" (all of them are ASCII).
-bool has_forbidden_domain_code_point(std::string_view s) {
-  for (char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b == 0x7f) return true;
-    switch (c) {
-      case '#':
-      case '%':
-      case '/':
-      case ':':
-      case '<':
-      case '>':
-      case '?':
-      case '@':
-      case '[':
-      case '\\':
-      case ']':
-      case '^':
-      case '|':
-        return true;
-      default:
-        break;
-    }
-  }
-  return false;
-}
 
 // One UTS #46 processor per flag set, created on first use and never changed afterwards; ICU's
 // IDNA objects are immutable and safe to share between threads.
@@ -162,7 +136,8 @@ std::optional<std::string> domain_to_ascii(std::string_view domain, bool be_stri
   } else {
     if (!icu_to_ascii(result, domain, false)) return std::nullopt;
   }
-  if (!be_strict && (result.empty() || has_forbidden_domain_code_point(result)))
+  if (!be_strict &&
+      (result.empty() || std::any_of(result.begin(), result.end(), is_forbidden_domain_code_point)))
     return std::nullopt;
   return result;
 }

@@ -1,42 +1,11 @@
 #include "host.h"
 
 #include "ascii.h"
+#include "forbidden_code_points.h"
 #include "percent_encoding.h"
 
 namespace urlkit {
 namespace {
-
-// "forbidden host code point".
-constexpr bool is_forbidden_host(char c) {
-  switch (c) {
-    case '\0':
-    case '\t':
-    case '\n':
-    case '\r':
-    case ' ':
-    case '#':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '@':
-    case '[':
-    case '\\':
-    case ']':
-    case '^':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// "forbidden domain code point".
-constexpr bool is_forbidden_domain(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return is_forbidden_host(c) || b <= 0x1f || c == '%' || b == 0x7f;
-}
 
 // "IPv4 number parser". Values are saturated above 2^32 so that huge inputs stay failures
 // without overflow.
@@ -71,7 +40,7 @@ std::optional<uint64_t> parse_ipv4_number(std::string_view input) {
 // "opaque-host parser".
 std::optional<HostKind> parse_opaque_host(std::string& out, std::string_view input) {
   for (char c : input)
-    if (is_forbidden_host(c)) return std::nullopt;
+    if (is_forbidden_host_code_point(c)) return std::nullopt;
   append_percent_encoded(out, input, kC0ControlSet);
   return input.empty() ? HostKind::empty : HostKind::opaque;
 }
@@ -276,7 +245,7 @@ std::optional<HostKind> parse_host(std::string& out, std::string_view input, boo
   if (ascii::is_ascii(input) && input.find('%') == std::string_view::npos) {
     const size_t start = out.size();
     for (char c : input) {
-      if (is_forbidden_domain(c)) {
+      if (is_forbidden_domain_code_point(c)) {
         out.resize(start);
         return std::nullopt;
       }
