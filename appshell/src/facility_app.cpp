@@ -49,15 +49,7 @@ void supports_multiple_windows(CommandCall& call) {
 void register_listener(CommandCall& call) {
   std::optional<std::string> event = arg_string(call, "event");
   if (!event) return;
-  std::optional<double> handler = arg_number(call, "handler");
-  if (!handler) return;
-  if (*handler < 1 || *handler != static_cast<double>(static_cast<uint64_t>(*handler)))
-    return reject_arg(call, "handler", "invalid value, expected a callback id");
-  AppCore& core = call.app->core();
-  core.page_listeners.push_back(PageListener{core.next_page_listener_id++,
-                                             std::string(kAppEventPrefix) + *event,
-                                             call.window_label, static_cast<uint64_t>(*handler)});
-  reply(call, nullptr);
+  if (add_page_listener(call, std::string(kAppEventPrefix) + *event)) reply(call, nullptr);
 }
 
 void remove_listener(CommandCall& call) {

@@ -2,6 +2,7 @@
 // function, the built-in groups, and helpers to read arguments and answer.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,10 @@ std::span<const CommandEntry> event_commands();
 std::span<const CommandEntry> path_commands();
 std::span<const CommandEntry> webview_commands();
 std::span<const CommandEntry> window_commands();
+
+// Adds a listener of `event` for the calling page, with the callback id of the call's "handler"
+// argument; returns the listener's id, or nothing when the argument was rejected.
+std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event);
 
 // Arguments. Each reader answers the page with the reason and returns nothing when the
 // argument is missing or of the wrong type; the command then stops.

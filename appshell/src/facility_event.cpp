@@ -1,6 +1,7 @@
 // The built-in event group: pages listen to events and stop listening, and emit events to
 // every listener or to the pages of one window.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appshell/window.h"
@@ -38,15 +39,7 @@ std::string payload_text(const CommandCall& call) {
 void listen(CommandCall& call) {
   std::optional<std::string> event = arg_string(call, "event");
   if (!event) return;
-  std::optional<double> handler = arg_number(call, "handler");
-  if (!handler) return;
-  if (*handler < 1 || *handler != static_cast<double>(static_cast<uint64_t>(*handler)))
-    return reject_arg(call, "handler", "invalid value, expected a callback id");
-  AppCore& core = call.app->core();
-  uint64_t id = core.next_page_listener_id++;
-  core.page_listeners.push_back(
-      PageListener{id, *event, call.window_label, static_cast<uint64_t>(*handler)});
-  reply(call, id);
+  if (std::optional<uint64_t> id = add_page_listener(call, *event)) reply(call, *id);
 }
 
 void unlisten(CommandCall& call) {
@@ -100,6 +93,20 @@ void deliver_to_pages(AppCore& core, std::string_view event, std::string_view pa
     if (window_label && listener.window_label != *window_label) continue;
     (void)WebviewWindow(app, listener.window_label).eval(dispatch_script(listener, event, value));
   }
+}
+
+std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) {
+  std::optional<double> handler = arg_number(call, "handler");
+  if (!handler) return std::nullopt;
+  if (*handler < 1 || *handler != static_cast<double>(static_cast<uint64_t>(*handler))) {
+    reject_arg(call, "handler", "invalid value, expected a callback id");
+    return std::nullopt;
+  }
+  AppCore& core = call.app->core();
+  uint64_t id = core.next_page_listener_id++;
+  core.page_listeners.push_back(
+      PageListener{id, std::move(event), call.window_label, static_cast<uint64_t>(*handler)});
+  return id;
 }
 
 std::span<const CommandEntry> event_commands() {
