@@ -22,7 +22,7 @@ def test_started_with_a_sign_in_callback_the_window_opens_on_the_callback_page(
 
     assert service.wait_report("callback") == service.url(CALLBACK_PAGE)
     assert ("GET", CALLBACK_PAGE) in service.requests()
-    assert window.is_active()
+    wait_until(window.is_active, "the main window to be in front")
 
 
 def test_a_second_launch_with_a_callback_reaches_the_running_window(service, desktop, start_kirva,

@@ -3,6 +3,7 @@ browser; no page ever gets a second window."""
 import pytest
 
 from harness.pages import html
+from harness.waiting import wait_until
 
 SIGN_IN = "/auth/login"
 OTHER_HOST = "http://127.0.0.1:18474"
@@ -52,21 +53,31 @@ def test_a_cross_site_frame_is_cancelled_and_opened_in_the_browser(service, desk
     assert service.wait_report("loaded") == SIGN_IN
 
 
+def open_on_load(service, start_kirva, call):
+    """The sign-in page opens a window as soon as it has loaded; the main window then leaves
+    it at once, so the test does not wait for the sign-in page itself."""
+    service.page(SIGN_IN, html(script=f"addEventListener('load', () => {{ {call}; }});"))
+    app = start_kirva()
+    app.wait_window("KIRVA")
+    return app
+
+
 def test_window_open_of_a_service_page_loads_it_in_the_main_window(service, start_kirva):
     service.page("/explore/events", html(script=service.report("opened", "location.pathname")))
-    app, window, page = show_sign_in(
-        service, start_kirva, script="addEventListener('load', () => window.open('/explore/events'));")
+    app = open_on_load(service, start_kirva, "window.open('/explore/events')")
 
     assert service.wait_report("opened") == "/explore/events"
     assert len(app.windows()) == 1
 
 
 def test_window_open_without_address_loads_about_blank(service, desktop, start_kirva):
-    app, window, page = show_sign_in(service, start_kirva,
-                                     script="addEventListener('load', () => window.open());")
+    app = open_on_load(service, start_kirva,
+                       service.report("loaded", "location.pathname") + " window.open()")
+    # The sign-in page has loaded; from then on the window's one page must become about:blank.
+    assert service.wait_report("loaded") == SIGN_IN
 
-    blank = app.page("about:blank")
-    assert blank.evaluate("location.href") == "about:blank"
+    wait_until(lambda: [page.url for page in app.pages()] == ["about:blank"],
+               lambda: f"the window to show about:blank (pages: {app.pages()})")
     assert len(app.windows()) == 1
     assert desktop.browser.opened() == []
 
