@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
 #   build/      the product build: unit tests on the mock shell, benchmarks and tools built;
+#   the URL library and the bridge under sanitizers and fuzzers;
 #   build-e2e/  the test build (service origin on loopback, developer extras): the real
-#               executable under Xvfb against the fixture service and the stub browser;
-#   then the URL library's sanitizer and fuzzing runs.
+#               executable under Xvfb against the fixture service and the stub browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -13,13 +13,11 @@ cmake -S . -B build -G Ninja
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== URL library under sanitizers and fuzzers"
+tests/run-urlkit-checks.sh
+
 echo "== end-to-end tests (real executable, loopback service)"
 cmake -S . -B build-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \
   -DKIRVA_DEVELOPER_EXTRAS=ON -DKIRVA_BUILD_BENCH=OFF
 cmake --build build-e2e -j "$jobs"
 ctest --test-dir build-e2e --output-on-failure -L e2e
-
-if [ -x tests/run-urlkit-checks.sh ]; then
-  echo "== URL library under sanitizers and fuzzers"
-  tests/run-urlkit-checks.sh
-fi
