@@ -88,8 +88,11 @@ LocalResponse serve_local_page(const EmbeddedAssets& assets, std::string_view re
       return LocalResponse{500, "text/plain", std::string(allow_origin),
                            "embedded page " + key + " does not decode"};
     }
+    // A path without extension is a page address ("/journal"): HTML, whatever the bytes.
     std::optional<std::string_view> type = type_from_extension(path);
-    std::string content_type(type ? *type : type_from_content(*body));
+    std::string content_type(type                         ? *type
+                             : extension_of(path).empty() ? std::string_view("text/html")
+                                                          : type_from_content(*body));
     return LocalResponse{200, std::move(content_type), std::string(allow_origin), std::move(*body)};
   }
   return LocalResponse{500, "text/plain", std::string(allow_origin),

@@ -24,7 +24,8 @@ TEST(ServeLocalPage, LooksPagesUpWithFallbacks) {
                          {"/app.js", "console.log(1)"},
                          {"/docs/index.html", "<p>docs</p>"},
                          {"/\xEF\xBF\xBD", "<p>replacement</p>"},
-                         {"/data.bin", "\x01\x02"}});
+                         {"/data.bin", "\x01\x02"},
+                         {"/notes", "plain words"}});
   struct Case {
     const char* request;
     std::string body;
@@ -42,6 +43,7 @@ TEST(ServeLocalPage, LooksPagesUpWithFallbacks) {
       {"appshell://localhost/docs", "<p>docs</p>", "text/html"},
       {"appshell://localhost/app.js", "console.log(1)", "text/javascript"},
       {"appshell://localhost/data.bin", "\x01\x02", "application/octet-stream"},
+      {"appshell://localhost/notes", "plain words", "text/html"},
       // Invalid UTF-8 in an escape decodes to U+FFFD, and the page of that name answers.
       {"appshell://localhost/%FF", "<p>replacement</p>", "text/html"},
       // Only one trailing "/" is dropped; another base serves the start page.
