@@ -4,7 +4,7 @@ import itertools
 import os
 import subprocess
 
-from .inspector import Inspector
+from .remote_pages import Inspector
 from .processes import end, spawn
 from .waiting import wait_until
 
