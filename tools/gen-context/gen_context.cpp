@@ -69,8 +69,7 @@ using Emitter = std::function<std::string(const json&)>;
 const std::map<std::string, Emitter>& window_options() {
   static const std::map<std::string, Emitter> table = [] {
     std::map<std::string, Emitter> t;
-    auto text = [&t](const char* key, const char* field, bool optional = false) {
-      (void)optional;
+    auto text = [&t](const char* key, const char* field) {
       t[key] = [key, field](const json& v) {
         return std::string("w.") + field + " = std::string(" + text_of(v, key) + ");";
       };
