@@ -31,6 +31,10 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
+Status save_window_state(const AppHandle&, uint32_t) {
+  return make_error(ErrorKind::invalid_state, "the window state store keeps no file yet");
+}
+
 Facility init(Options options) {
   Facility facility;
   facility.name = "window-state";

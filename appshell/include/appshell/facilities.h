@@ -71,6 +71,9 @@ struct Options {
 
 class WindowStateStore;  // registered as shared state by the facility
 Facility init(Options options);
+// Saves the size and position of every window to the store's file now, with these flags
+// (the relaunch action calls it with REMEMBER_SIZE | REMEMBER_POSITION before restarting).
+Status save_window_state(const AppHandle& app, uint32_t flags);
 }  // namespace window_state
 
 }  // namespace appshell
