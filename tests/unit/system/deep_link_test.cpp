@@ -127,6 +127,8 @@ TEST_F(DeepLinkTest, EventPayloadsAreHandledWholeOrNotAtAll) {
       {R"(["kirva-desktop://x/1"] trailing)", 0},
       {"[\"kirva-desktop://x/\xff\"]", 0},
       {"", 0},
+      // Byte for byte: a byte-order mark before the array is not JSON text.
+      {"\xEF\xBB\xBF[\"kirva-desktop://x/1\"]", 0},
   };
   for (const Case& c : cases) {
     on_deep_link_event(handle(), c.payload);
