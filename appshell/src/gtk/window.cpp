@@ -15,6 +15,7 @@ WebKitWebContext* ensure_web_context(NativeApp& app) {
     app.web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
     register_local_scheme(app, app.web_context.get());
     register_ipc_scheme(app, app.web_context.get());
+    refuse_downloads(app, app.web_context.get());
   }
   return app.web_context.get();
 }

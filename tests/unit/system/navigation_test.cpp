@@ -168,6 +168,38 @@ TEST_F(NavigationTest, NewWindowNeverLoadsDataOrBlobPagesNorHandsOverForeignSche
   EXPECT_TRUE(appshell::mock::opened_uris().empty());
 }
 
+// The webview never saves a download: a web address goes to the browser, which asks the
+// user; anything else is dropped. Each gets its entry.
+TEST_F(NavigationTest, DownloadsGoToTheBrowserOrNowhereAndAreJournaled) {
+  struct Case {
+    const char* address;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"https://www.kirva.example/files/report.pdf",
+       "externe https://www.kirva.example/files/report.pdf"},
+      {"http://other.example/a.zip", "externe http://other.example/a.zip"},
+      {"data:application/octet-stream;base64,TVqQ",
+       "refusé data:application/octet-stream;base64,TVqQ"},
+      {"blob:https://www.kirva.example/0f1e", "refusé blob:https://www.kirva.example/0f1e"},
+      {"file:///etc/passwd", "refusé file:///etc/passwd"},
+      {"mailto:help@kirva.example", "refusé mailto:help@kirva.example"},
+  };
+  forget_entries();
+  for (const Case& c : cases) appshell::mock::fire_download(handle(), "main", c.address);
+  auto e = entries();
+  ASSERT_EQ(e.size(), std::size(cases));
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    EXPECT_EQ(e[i].kind, "téléchargement");
+    EXPECT_EQ(e[i].detail, cases[i].entry);
+  }
+  EXPECT_EQ(appshell::mock::opened_uris(),
+            (std::vector<std::string>{"https://www.kirva.example/files/report.pdf",
+                                      "http://other.example/a.zip"}));
+  EXPECT_EQ(appshell::mock::window(handle(), "main")->current_url,
+            "https://www.kirva.example/auth/login");
+}
+
 TEST_F(NavigationTest, NewWindowWithoutAddressLoadsAboutBlank) {
   forget_entries();
   EXPECT_FALSE(appshell::mock::fire_new_window(handle(), "main", ""));
