@@ -162,3 +162,52 @@ def test_a_sandboxed_frame_cannot_put_a_data_page_in_the_main_window(service, de
     assert [p.url for p in app.pages()] == [service.url(SIGN_IN)]
     assert page.evaluate("location.pathname") == SIGN_IN
 
+
+DRAG_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness",
+                           "drag_source.py")
+
+
+def test_a_file_dragged_onto_the_window_never_reaches_the_page(service, desktop, start_kirva):
+    dropped = os.path.join(desktop.workdir, "dropped.html")
+    with open(dropped, "w") as f:
+        f.write(html(title="dropped"))
+    # The page takes every drag it is offered and reports it.
+    seen = "".join(
+        f"addEventListener('{kind}', function (event) {{ event.preventDefault(); "
+        + service.report("drag", f"'{kind} ' + event.dataTransfer.files.length") + " });"
+        for kind in ("dragenter", "dragover", "drop"))
+    left = ("addEventListener('pagehide', function () { "
+            + service.report("left", "location.href") + " });")
+    app, window, page = show(service, start_kirva, script=seen + left)
+    source_log = os.path.join(desktop.workdir, "drag-source.log")
+    desktop.spawn(["/usr/bin/python3", DRAG_SOURCE, dropped], source_log)
+    source = desktop.wait_window("drag source")
+    source.move(1500, 100)
+    window.move(0, 0)
+    wait_until(lambda: source.position()[0] >= 1500 and window.position() == (0, 0),
+               "the two windows side by side")
+
+    def said(line):
+        with open(source_log) as f:
+            return line in f.read().split("\n")
+
+    # Press on the file, pull it out of its window until the drag starts, carry it across the
+    # main window, and let go over the page.
+    desktop.x("xdotool", "mousemove", "--window", source.id, "--sync", "150", "100",
+              "mousedown", "1")
+    for x in (170, 190, 210):
+        desktop.x("xdotool", "mousemove", "--window", source.id, "--sync", str(x), "100")
+    wait_until(lambda: said("begin"), "the drag to start")
+    width, height = window.size()
+    for fraction in (0.9, 0.7, 0.5, 0.5):
+        desktop.x("xdotool", "mousemove", "--window", window.id, "--sync",
+                  str(int(width * fraction)), str(height // 2))
+    desktop.x("xdotool", "mouseup", "1")
+    wait_until(lambda: said("end"), "the drag to end")
+
+    page.wait_frames_drawn()
+    assert said("failed no-target") or said("failed user-cancelled"), open(source_log).read()
+    assert service.reports("drag") == []
+    assert service.reports("left") == []
+    assert page.evaluate("location.pathname") == SIGN_IN
+    assert desktop.browser.opened() == []
