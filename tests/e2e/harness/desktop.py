@@ -15,9 +15,9 @@ _PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
 class Desktop:
-    def __init__(self, workdir):
+    def __init__(self, workdir, two_monitors=False):
         self.workdir = workdir
-        self.display = Display(workdir)
+        self.display = Display(workdir, two_monitors)
         self.bus = SessionBus(workdir)
         self.home = Home(workdir)
         self.browser = self.home.browser
