@@ -50,6 +50,7 @@ class WindowStateTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "window-state-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     config_home_ = pattern;
+    if (const char* before = getenv("XDG_CONFIG_HOME")) config_home_before_ = before;
     setenv("XDG_CONFIG_HOME", config_home_.c_str(), 1);
     directory_ = config_home_ + "/example.kirva.test";
     path_ = directory_ + "/.window-state.json";
@@ -58,6 +59,10 @@ class WindowStateTest : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     fs::remove_all(config_home_);
+    if (config_home_before_)
+      setenv("XDG_CONFIG_HOME", config_home_before_->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
   }
 
   AppHandle start(uint32_t flags = REMEMBER_SIZE | REMEMBER_POSITION) {
@@ -119,6 +124,7 @@ class WindowStateTest : public ::testing::Test {
   }
 
   std::string config_home_, directory_, path_;
+  std::optional<std::string> config_home_before_;
   std::optional<App> app_;
 };
 
