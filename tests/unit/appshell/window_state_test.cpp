@@ -146,7 +146,10 @@ TEST_F(WindowStateTest, FirstRunRecordsTheWindowAsItIsAndWritesItWhenTheLastWind
 TEST_F(WindowStateTest, QuittingSavesTheOpenWindowsAsTheyAreNow) {
   start();
   open("main", 0, 0, 1280, 800);
-  mock::set_window_minimized(handle(), "main", true);  // a minimized window is not read
+  // Minimized: its size and place at exit are the icon's, not the window's.
+  mock::set_window_minimized(handle(), "main", true);
+  mock::fire_window_moved(handle(), "main", {-32000, -32000});
+  mock::fire_window_resized(handle(), "main", {160, 28});
   open("journal", 10, 10, 900, 600);
   mock::fire_window_moved(handle(), "journal", {50, 60});
 
