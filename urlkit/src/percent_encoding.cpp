@@ -23,6 +23,21 @@ void append_percent_encoded(std::string& out, std::string_view input, const Enco
   out.append(input.data() + run, input.size() - run);
 }
 
+size_t append_percent_encoded_until(std::string& out, std::string_view input, char stop,
+                                    const EncodeSet& set) {
+  size_t run = 0;
+  size_t i = 0;
+  for (; i < input.size(); ++i) {
+    if (!needs_encoding(input[i], set)) continue;
+    if (input[i] == stop) break;
+    out.append(input.data() + run, i - run);
+    append_percent_encoded_byte(out, static_cast<unsigned char>(input[i]));
+    run = i + 1;
+  }
+  out.append(input.data() + run, i - run);
+  return i;
+}
+
 namespace {
 
 // Length of the well-formed UTF-8 sequence at `i`, or 0 with `bad` set to the length of the
