@@ -79,6 +79,10 @@ bool ends_in_a_number(std::string_view input) {
     input.remove_suffix(1);
     if (input.empty()) return false;  // the only part was empty
   }
+  // A number ends in a digit, a hex digit, or the "x" of a bare "0x".
+  if (input.empty()) return false;
+  const char last_char = input.back();
+  if (!ascii::is_hex(last_char) && last_char != 'x' && last_char != 'X') return false;
   const size_t dot = input.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   if (last.empty()) return false;

@@ -27,15 +27,24 @@ constexpr uint64_t flagged_bytes(uint64_t word) {
 }
 
 // True when every byte is ASCII and none is a tab or newline: the input is then its own
-// cleaned form.
+// cleaned form. Looks at 16 bytes at a time; the last 8 to 15 as two words that may overlap
+// bytes already seen. A flagged word sends the whole input to the exact byte-wise check.
 bool is_ascii_without_tab_or_newline(std::string_view input) {
-  const char* p = input.data();
-  const char* const end = p + input.size();
-  for (; end - p >= 16; p += 16) {
-    if (flagged_bytes(load_word(p)) | flagged_bytes(load_word(p + 8))) break;
+  const char* const p = input.data();
+  const size_t n = input.size();
+  if (n >= 8) {
+    size_t i = 0;
+    uint64_t flags = 0;
+    for (; i + 16 <= n && flags == 0; i += 16)
+      flags = flagged_bytes(load_word(p + i)) | flagged_bytes(load_word(p + i + 8));
+    if (flags == 0 && i < n) {
+      flags = flagged_bytes(load_word(p + n - 8));
+      if (n - i > 8) flags |= flagged_bytes(load_word(p + i));
+    }
+    if (flags == 0) return true;
   }
-  for (; p != end; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x80 || ascii::is_tab_or_newline(*p)) return false;
+  for (const char c : input) {
+    if (static_cast<unsigned char>(c) >= 0x80 || ascii::is_tab_or_newline(c)) return false;
   }
   return true;
 }

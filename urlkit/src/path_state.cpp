@@ -69,36 +69,76 @@ void shorten_path(std::string& out, size_t path_start, bool is_file) {
   if (last != std::string_view::npos) out.resize(path_start + last);
 }
 
+namespace {
+
+// Consecutive segments that are copied as they are, written out in one append: the input's
+// bytes [begin, end) hold them with a "/" between each two, and "/" goes before the first.
+struct PlainRun {
+  size_t begin = 0;
+  size_t end = 0;
+  bool active = false;
+
+  // Adds the plain segment input[p, e); false when it does not continue the run.
+  bool extend(std::string_view input, size_t p, size_t e) {
+    if (active && p == end + 1 && input[end] == '/') {
+      end = e;
+      return true;
+    }
+    return false;
+  }
+  void flush(std::string& out, std::string_view input) {
+    if (!active) return;
+    if (begin > 0 && input[begin - 1] == '/') {
+      out.append(input.data() + begin - 1, end - begin + 1);
+    } else {
+      out.push_back('/');
+      out.append(input.data() + begin, end - begin);
+    }
+    active = false;
+  }
+};
+
+}  // namespace
+
 size_t run_path_state(std::string& out, size_t path_start, std::string_view input, size_t p,
                       bool special, bool is_file, bool state_override) {
   const uint8_t ends = byte_class::kSlash | (special ? byte_class::kPathBackslash : 0) |
                        (state_override ? 0 : byte_class::kQueryOrFragment);
   const size_t n = input.size();
+  PlainRun run;
   while (true) {
     const Segment scan = scan_segment(input, p, ends);
     const size_t e = scan.end;
     const std::string_view segment = input.substr(p, e - p);
     const bool slash_follows = e < n && (input[e] == '/' || (special && input[e] == '\\'));
-    if (may_be_dot_segment(segment) && is_double_dot(segment)) {
-      shorten_path(out, path_start, is_file);
-      if (!slash_follows) out.push_back('/');
-    } else if (may_be_dot_segment(segment) && is_single_dot(segment)) {
-      if (!slash_follows) out.push_back('/');
-    } else {
-      const bool path_was_empty = out.size() == path_start;
-      out.push_back('/');
-      const size_t segment_start = out.size();
-      if (scan.needs_encoding) {
-        append_percent_encoded(out, segment, kPathSet);
-      } else {
-        out.append(segment);
+    if (!scan.needs_encoding && !is_file && !may_be_dot_segment(segment)) {
+      // The common case: a segment copied as it is, in one append with its neighbours.
+      if (!run.extend(input, p, e)) {
+        run.flush(out, input);
+        run = {p, e, true};
       }
-      // Windows drive letter quirk: "file:///C|/x" becomes "file:///C:/x".
-      if (is_file && path_was_empty &&
-          is_windows_drive_letter(std::string_view(out).substr(segment_start)))
-        out[segment_start + 1] = ':';
+    } else {
+      run.flush(out, input);
+      if (may_be_dot_segment(segment) && is_double_dot(segment)) {
+        shorten_path(out, path_start, is_file);
+        if (!slash_follows) out.push_back('/');
+      } else if (may_be_dot_segment(segment) && is_single_dot(segment)) {
+        if (!slash_follows) out.push_back('/');
+      } else {
+        const bool path_was_empty = out.size() == path_start;
+        out.push_back('/');
+        const size_t segment_start = out.size();
+        append_percent_encoded(out, segment, kPathSet);
+        // Windows drive letter quirk: "file:///C|/x" becomes "file:///C:/x".
+        if (is_file && path_was_empty &&
+            is_windows_drive_letter(std::string_view(out).substr(segment_start)))
+          out[segment_start + 1] = ':';
+      }
     }
-    if (!slash_follows) return e;
+    if (!slash_follows) {
+      run.flush(out, input);
+      return e;
+    }
     p = e + 1;
   }
 }
