@@ -18,6 +18,21 @@ constexpr uint8_t of(const Table& table, char c) {
   return table[static_cast<unsigned char>(c)];
 }
 
+// Authority flags: what the authority scan stops at.
+inline constexpr uint8_t kAuthorityEnd = 1;   // "/", "?", "#"
+inline constexpr uint8_t kBackslash = 2;      // "\": ends the authority of a special URL
+inline constexpr uint8_t kAtSign = 4;         // "@": credentials end at the last one
+inline constexpr uint8_t kColon = 8;          // ":": password or port
+inline constexpr uint8_t kOpenBracket = 16;   // "[": a ":" inside brackets is part of IPv6
+inline constexpr uint8_t kCloseBracket = 32;  // "]"
+inline constexpr uint8_t kHostCheck = 64;     // any other byte the host parser must look at
+
+// Path flags.
+inline constexpr uint8_t kPathEncode = 1;       // in the path percent-encode set
+inline constexpr uint8_t kSlash = 2;            // "/"
+inline constexpr uint8_t kPathBackslash = 4;    // "\": a segment end in a special URL
+inline constexpr uint8_t kQueryOrFragment = 8;  // "?", "#": end the path without state override
+
 namespace detail {
 constexpr Table with(Table t, std::string_view bytes, uint8_t flag) {
   for (char c : bytes) t[static_cast<unsigned char>(c)] |= flag;
@@ -28,47 +43,46 @@ constexpr Table scheme_table() {
   for (int b = 0; b < 256; ++b) t[b] = ascii::is_alnum(char(b)) || b == '+' || b == '-' || b == '.';
   return t;
 }
-constexpr Table domain_table() {
+constexpr Table ascii_domain_table() {
   Table t{};
   for (int b = 0; b < 0x80; ++b)
     t[b] = is_forbidden_domain_code_point(char(b)) ? 0 : ascii::to_lower(char(b));
   return t;
 }
+constexpr Table authority_table() {
+  const Table domain = ascii_domain_table();
+  Table t{};
+  for (int b = 0; b < 256; ++b) t[b] = b != 0 && domain[b] == b ? 0 : kHostCheck;
+  t = with(t, "/?#", kAuthorityEnd);
+  t = with(t, "\\", kBackslash);
+  t = with(t, "@", kAtSign);
+  t = with(t, ":", kColon);
+  t = with(t, "[", kOpenBracket);
+  return with(t, "]", kCloseBracket);
+}
 constexpr Table path_table() {
   Table t{};
-  for (int b = 0; b < 256; ++b) t[b] = kPathSet.contains[b] ? 1 : 0;  // kPathEncode
-  return with(with(with(t, "/", 2), "\\", 4), "?#", 8);
+  for (int b = 0; b < 256; ++b) t[b] = kPathSet.contains[b] ? kPathEncode : 0;
+  t = with(t, "/", kSlash);
+  t = with(t, "\\", kPathBackslash);
+  return with(t, "?#", kQueryOrFragment);
 }
 }  // namespace detail
 
 // Scheme code points after the first: ASCII alphanumeric, "+", "-" and ".". Nonzero when allowed.
+// Each of them is lower-cased by setting bit 0x20.
 inline constexpr Table kSchemeChar = detail::scheme_table();
 
-// Authority bytes: everything the authority scan stops at. Zero for all other bytes.
-inline constexpr uint8_t kAuthorityEnd = 1;   // "/", "?", "#"
-inline constexpr uint8_t kBackslash = 2;      // "\": ends the authority of a special URL
-inline constexpr uint8_t kAtSign = 4;         // "@": credentials end at the last one
-inline constexpr uint8_t kColon = 8;          // ":": password or port
-inline constexpr uint8_t kOpenBracket = 16;   // "[": a ":" inside brackets is part of IPv6
-inline constexpr uint8_t kCloseBracket = 32;  // "]"
-inline constexpr Table kAuthority = detail::with(
-    detail::with(detail::with(detail::with(detail::with(detail::with(Table{}, "/?#", kAuthorityEnd),
-                                                        "\\", kBackslash),
-                                           "@", kAtSign),
-                              ":", kColon),
-                 "[", kOpenBracket),
-    "]", kCloseBracket);
+// Authority bytes: zero for a lower-case ASCII domain byte (kept as it is by the host parser),
+// else the authority flags above; every byte with other flags also has kHostCheck.
+inline constexpr Table kAuthority = detail::authority_table();
 
 // ASCII domain bytes: the lower-case form of a byte allowed in an ASCII domain, or 0 for a
 // forbidden domain code point, "%" (escapes are decoded on the full host parser's path) and
 // non-ASCII bytes.
-inline constexpr Table kAsciiDomain = detail::domain_table();
+inline constexpr Table kAsciiDomain = detail::ascii_domain_table();
 
-// Path bytes.
-inline constexpr uint8_t kPathEncode = 1;       // in the path percent-encode set
-inline constexpr uint8_t kSlash = 2;            // "/"
-inline constexpr uint8_t kPathBackslash = 4;    // "\": a segment end in a special URL
-inline constexpr uint8_t kQueryOrFragment = 8;  // "?" and "#": end the path without state override
+// Path bytes: zero for a byte copied as it is, else the path flags above.
 inline constexpr Table kPath = detail::path_table();
 
 }  // namespace urlkit::byte_class

@@ -246,6 +246,12 @@ void append_ipv6(std::string& out, const std::array<uint16_t, 8>& address) {
   }
 }
 
+std::optional<HostKind> parse_plain_host(std::string& out, std::string_view input, bool is_opaque) {
+  const size_t start = out.size();
+  out.append(input);
+  return is_opaque ? HostKind::opaque : finish_ascii_domain(out, start);
+}
+
 std::optional<HostKind> parse_host(std::string& out, std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return std::nullopt;

@@ -45,6 +45,7 @@ struct AuthorityScan {
   size_t last_at = kNone;      // the last "@": the credentials come before it
   size_t first_colon = kNone;  // the first ":": the password's start when before last_at
   size_t port_colon = kNone;   // the first ":" after last_at outside brackets: the port's start
+  bool host_is_plain = true;   // the host holds lower-case ASCII domain bytes only
 };
 
 }  // namespace
@@ -195,7 +196,7 @@ class UrlAccess::Parser {
       if (end < in_.size() && in_[end] == ':') {
         buf_.append(in_.data(), end + 1);
         char* const scheme = buf_.data();
-        for (size_t i = 0; i < end; ++i) scheme[i] = ascii::to_lower(scheme[i]);
+        for (size_t i = 0; i < end; ++i) scheme[i] |= 0x20;  // lower case for scheme bytes
         set_scheme_end(static_cast<uint32_t>(end));
         p_ = end + 1;
         if (file_) return State::file;
@@ -323,7 +324,8 @@ class UrlAccess::Parser {
     const size_t host_end = has_port ? scan.port_colon : scan.end;
     const std::string_view host = in_.substr(host_begin, host_end - host_begin);
     if (host.empty() && (has_port || special_)) return State::failure;
-    const auto kind = parse_host(buf_, host, !special_);
+    const auto kind = scan.host_is_plain && !host.empty() ? parse_plain_host(buf_, host, !special_)
+                                                          : parse_host(buf_, host, !special_);
     if (!kind) return State::failure;
     url_.host_kind_ = *kind;
     url_.host_end_ = size();
@@ -335,7 +337,8 @@ class UrlAccess::Parser {
 
   // Scans the authority from p_ with the authority byte table: credentials are everything
   // before its last "@"; the host state starts afresh after it, so bracket tracking (a ":"
-  // inside "[...]" belongs to an IPv6 address) restarts there.
+  // inside "[...]" belongs to an IPv6 address) restarts there. Lower-case ASCII domain bytes
+  // are skipped in the inner loop; any other byte in the host clears host_is_plain.
   AuthorityScan scan_authority() const {
     using byte_class::kAuthority;
     const uint8_t ends =
@@ -352,14 +355,15 @@ class UrlAccess::Parser {
       if (cls & byte_class::kAtSign) {
         scan.last_at = i;
         scan.port_colon = kNone;
+        scan.host_is_plain = true;
         inside_brackets = false;
       } else if (cls & byte_class::kColon) {
         if (scan.first_colon == kNone) scan.first_colon = i;
         if (scan.port_colon == kNone && !inside_brackets) scan.port_colon = i;
-      } else if (cls & byte_class::kOpenBracket) {
-        inside_brackets = true;
-      } else if (cls & byte_class::kCloseBracket) {
-        inside_brackets = false;
+      } else {
+        if (cls & byte_class::kOpenBracket) inside_brackets = true;
+        if (cls & byte_class::kCloseBracket) inside_brackets = false;
+        if (scan.port_colon == kNone) scan.host_is_plain = false;
       }
     }
     scan.end = i;
