@@ -71,6 +71,36 @@ void shorten_path(std::string& out, size_t path_start, bool is_file) {
 
 namespace {
 
+// Appends "/" and input[begin, end): with the input's own "/" when one precedes `begin`.
+void append_with_slash(std::string& out, std::string_view input, size_t begin, size_t end) {
+  if (begin > 0 && input[begin - 1] == '/') {
+    out.append(input.data() + begin - 1, end - begin + 1);
+  } else {
+    out.push_back('/');
+    out.append(input.data() + begin, end - begin);
+  }
+}
+
+// The common case: when the path from `p` to its end is plain segments separated by "/" (no
+// segment that starts with "." or "%", nothing to encode, no backslash), returns where it ends,
+// else kNotPlain. Stops at "?" and "#" unless `state_override`.
+constexpr size_t kNotPlain = std::string_view::npos;
+size_t plain_path_end(std::string_view input, size_t p, bool state_override) {
+  const size_t n = input.size();
+  while (true) {
+    if (p < n && (input[p] == '.' || input[p] == '%')) return kNotPlain;
+    while (p < n && byte_class::of(byte_class::kPath, input[p]) == 0) ++p;
+    if (p == n) return p;
+    if (input[p] == '/') {
+      ++p;
+      continue;
+    }
+    const bool ends_path =
+        byte_class::of(byte_class::kPath, input[p]) & byte_class::kQueryOrFragment;
+    return ends_path && !state_override ? p : kNotPlain;
+  }
+}
+
 // Consecutive segments that are copied as they are, written out in one append: the input's
 // bytes [begin, end) hold them with a "/" between each two, and "/" goes before the first.
 struct PlainRun {
@@ -88,12 +118,7 @@ struct PlainRun {
   }
   void flush(std::string& out, std::string_view input) {
     if (!active) return;
-    if (begin > 0 && input[begin - 1] == '/') {
-      out.append(input.data() + begin - 1, end - begin + 1);
-    } else {
-      out.push_back('/');
-      out.append(input.data() + begin, end - begin);
-    }
+    append_with_slash(out, input, begin, end);
     active = false;
   }
 };
@@ -104,6 +129,13 @@ size_t run_path_state(std::string& out, size_t path_start, std::string_view inpu
                       bool special, bool is_file, bool state_override) {
   const uint8_t ends = byte_class::kSlash | (special ? byte_class::kPathBackslash : 0) |
                        (state_override ? 0 : byte_class::kQueryOrFragment);
+  if (!is_file) {
+    const size_t end = plain_path_end(input, p, state_override);
+    if (end != kNotPlain) {
+      append_with_slash(out, input, p, end);
+      return end;
+    }
+  }
   const size_t n = input.size();
   PlainRun run;
   while (true) {
