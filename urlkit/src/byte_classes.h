@@ -18,6 +18,10 @@ constexpr uint8_t of(const Table& table, char c) {
   return table[static_cast<unsigned char>(c)];
 }
 
+// Scheme flags.
+inline constexpr uint8_t kSchemeByte = 1;   // ASCII alphanumeric, "+", "-", "."
+inline constexpr uint8_t kSchemeUpper = 2;  // an upper-case letter
+
 // Authority flags: what the authority scan stops at.
 inline constexpr uint8_t kAuthorityEnd = 1;   // "/", "?", "#"
 inline constexpr uint8_t kBackslash = 2;      // "\": ends the authority of a special URL
@@ -40,7 +44,10 @@ constexpr Table with(Table t, std::string_view bytes, uint8_t flag) {
 }
 constexpr Table scheme_table() {
   Table t{};
-  for (int b = 0; b < 256; ++b) t[b] = ascii::is_alnum(char(b)) || b == '+' || b == '-' || b == '.';
+  for (int b = 0; b < 256; ++b) {
+    if (ascii::is_alnum(char(b)) || b == '+' || b == '-' || b == '.') t[b] = kSchemeByte;
+    if (b >= 'A' && b <= 'Z') t[b] |= kSchemeUpper;
+  }
   return t;
 }
 constexpr Table ascii_domain_table() {
@@ -69,8 +76,8 @@ constexpr Table path_table() {
 }
 }  // namespace detail
 
-// Scheme code points after the first: ASCII alphanumeric, "+", "-" and ".". Nonzero when allowed.
-// Each of them is lower-cased by setting bit 0x20.
+// Scheme bytes: nonzero for a scheme code point, with kSchemeUpper for the upper-case letters.
+// Each scheme byte is lower-cased by setting bit 0x20.
 inline constexpr Table kSchemeChar = detail::scheme_table();
 
 // Authority bytes: zero for a lower-case ASCII domain byte (kept as it is by the host parser),

@@ -191,12 +191,17 @@ class UrlAccess::Parser {
   // scheme start state and scheme state.
   State scheme_start() {
     if (!in_.empty() && ascii::is_alpha(in_[0])) {
+      using byte_class::kSchemeChar;
+      uint8_t seen = byte_class::of(kSchemeChar, in_[0]);
       size_t end = 1;
-      while (end < in_.size() && byte_class::of(byte_class::kSchemeChar, in_[end])) ++end;
+      for (; end < in_.size() && byte_class::of(kSchemeChar, in_[end]) != 0; ++end)
+        seen |= byte_class::of(kSchemeChar, in_[end]);
       if (end < in_.size() && in_[end] == ':') {
         buf_.append(in_.data(), end + 1);
-        char* const scheme = buf_.data();
-        for (size_t i = 0; i < end; ++i) scheme[i] |= 0x20;  // lower case for scheme bytes
+        if (seen & byte_class::kSchemeUpper) {
+          char* const scheme = buf_.data();
+          for (size_t i = 0; i < end; ++i) scheme[i] |= 0x20;  // lower case for scheme bytes
+        }
         set_scheme_end(static_cast<uint32_t>(end));
         p_ = end + 1;
         if (file_) return State::file;
