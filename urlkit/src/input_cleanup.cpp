@@ -49,13 +49,10 @@ bool is_ascii_without_tab_or_newline(std::string_view input) {
   return true;
 }
 
-}  // namespace
-
-std::string_view clean_input(std::string_view input, std::string& scratch) {
-  while (!input.empty() && ascii::is_c0_or_space(input.front())) input.remove_prefix(1);
-  while (!input.empty() && ascii::is_c0_or_space(input.back())) input.remove_suffix(1);
-  if (is_ascii_without_tab_or_newline(input)) return input;
-
+// The uncommon case, out of line so that the common one stays small: copies `input` without
+// tab or newline, then with invalid UTF-8 replaced, into `scratch` when either was needed.
+[[gnu::noinline]] std::string_view remove_tabs_and_replace_invalid_utf8(std::string_view input,
+                                                                        std::string& scratch) {
   const bool has_tab_or_newline =
       std::any_of(input.begin(), input.end(), [](char c) { return ascii::is_tab_or_newline(c); });
   std::string stripped;
@@ -73,6 +70,15 @@ std::string_view clean_input(std::string_view input, std::string& scratch) {
     append_utf8_lossy(scratch, input);
   }
   return scratch;
+}
+
+}  // namespace
+
+std::string_view clean_input(std::string_view input, std::string& scratch) {
+  while (!input.empty() && ascii::is_c0_or_space(input.front())) input.remove_prefix(1);
+  while (!input.empty() && ascii::is_c0_or_space(input.back())) input.remove_suffix(1);
+  if (is_ascii_without_tab_or_newline(input)) return input;
+  return remove_tabs_and_replace_invalid_utf8(input, scratch);
 }
 
 }  // namespace urlkit
