@@ -18,6 +18,17 @@ constexpr uint8_t of(const Table& table, char c) {
   return table[static_cast<unsigned char>(c)];
 }
 
+// The index of the first byte from `i` on whose class is not zero, or the input's size. Looks
+// at four bytes per step while there are four.
+inline size_t skip_zero_class(const Table& table, std::string_view input, size_t i) {
+  const size_t n = input.size();
+  while (i + 4 <= n && (of(table, input[i]) | of(table, input[i + 1]) | of(table, input[i + 2]) |
+                        of(table, input[i + 3])) == 0)
+    i += 4;
+  while (i < n && of(table, input[i]) == 0) ++i;
+  return i;
+}
+
 // Scheme flags.
 inline constexpr uint8_t kSchemeByte = 1;   // ASCII alphanumeric, "+", "-", "."
 inline constexpr uint8_t kSchemeUpper = 2;  // an upper-case letter

@@ -35,7 +35,7 @@ Segment scan_segment(std::string_view input, size_t p, uint8_t ends) {
   const size_t n = input.size();
   bool needs_encoding = false;
   while (true) {
-    while (p < n && byte_class::of(kPath, input[p]) == 0) ++p;
+    p = byte_class::skip_zero_class(kPath, input, p);
     if (p == n) return {p, needs_encoding};
     const uint8_t cls = byte_class::of(kPath, input[p]);
     if (cls & ends) return {p, needs_encoding};
@@ -89,7 +89,7 @@ size_t plain_path_end(std::string_view input, size_t p, bool state_override) {
   const size_t n = input.size();
   while (true) {
     if (p < n && (input[p] == '.' || input[p] == '%')) return kNotPlain;
-    while (p < n && byte_class::of(byte_class::kPath, input[p]) == 0) ++p;
+    p = byte_class::skip_zero_class(byte_class::kPath, input, p);
     if (p == n) return p;
     if (input[p] == '/') {
       ++p;

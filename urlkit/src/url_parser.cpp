@@ -353,7 +353,7 @@ class UrlAccess::Parser {
     bool inside_brackets = false;
     size_t i = p_;
     for (;; ++i) {
-      while (i < n && byte_class::of(kAuthority, in_[i]) == 0) ++i;
+      i = byte_class::skip_zero_class(kAuthority, in_, i);
       if (i == n) break;
       const uint8_t cls = byte_class::of(kAuthority, in_[i]);
       if (cls & ends) break;
