@@ -44,33 +44,6 @@ Segment scan_segment(std::string_view input, size_t p, uint8_t ends) {
   }
 }
 
-}  // namespace
-
-bool is_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && ascii::is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
-}
-
-bool is_normalized_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && ascii::is_alpha(s[0]) && s[1] == ':';
-}
-
-bool starts_with_windows_drive_letter(std::string_view s) {
-  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
-  if (s.size() == 2) return true;
-  const char c = s[2];
-  return c == '/' || c == '\\' || c == '?' || c == '#';
-}
-
-void shorten_path(std::string& out, size_t path_start, bool is_file) {
-  const std::string_view path = std::string_view(out).substr(path_start);
-  // A file URL keeps a lone drive letter ("file:///C:/.." stays at C:).
-  if (is_file && path.size() == 3 && is_normalized_windows_drive_letter(path.substr(1))) return;
-  const size_t last = path.rfind('/');
-  if (last != std::string_view::npos) out.resize(path_start + last);
-}
-
-namespace {
-
 // Appends "/" and input[begin, end): with the input's own "/" when one precedes `begin`.
 void append_with_slash(std::string& out, std::string_view input, size_t begin, size_t end) {
   if (begin > 0 && input[begin - 1] == '/') {
@@ -101,29 +74,30 @@ size_t plain_path_end(std::string_view input, size_t p, bool state_override) {
   }
 }
 
-// Consecutive segments that are copied as they are, written out in one append: the input's
-// bytes [begin, end) hold them with a "/" between each two, and "/" goes before the first.
-struct PlainRun {
-  size_t begin = 0;
-  size_t end = 0;
-  bool active = false;
-
-  // Adds the plain segment input[p, e); false when it does not continue the run.
-  bool extend(std::string_view input, size_t p, size_t e) {
-    if (active && p == end + 1 && input[end] == '/') {
-      end = e;
-      return true;
-    }
-    return false;
-  }
-  void flush(std::string& out, std::string_view input) {
-    if (!active) return;
-    append_with_slash(out, input, begin, end);
-    active = false;
-  }
-};
-
 }  // namespace
+
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && ascii::is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+bool is_normalized_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && ascii::is_alpha(s[0]) && s[1] == ':';
+}
+
+bool starts_with_windows_drive_letter(std::string_view s) {
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+  if (s.size() == 2) return true;
+  const char c = s[2];
+  return c == '/' || c == '\\' || c == '?' || c == '#';
+}
+
+void shorten_path(std::string& out, size_t path_start, bool is_file) {
+  const std::string_view path = std::string_view(out).substr(path_start);
+  // A file URL keeps a lone drive letter ("file:///C:/.." stays at C:).
+  if (is_file && path.size() == 3 && is_normalized_windows_drive_letter(path.substr(1))) return;
+  const size_t last = path.rfind('/');
+  if (last != std::string_view::npos) out.resize(path_start + last);
+}
 
 size_t run_path_state(std::string& out, size_t path_start, std::string_view input, size_t p,
                       bool special, bool is_file, bool state_override) {
@@ -136,41 +110,33 @@ size_t run_path_state(std::string& out, size_t path_start, std::string_view inpu
       return end;
     }
   }
+  // Segment by segment.
   const size_t n = input.size();
-  PlainRun run;
   while (true) {
     const Segment scan = scan_segment(input, p, ends);
     const size_t e = scan.end;
     const std::string_view segment = input.substr(p, e - p);
     const bool slash_follows = e < n && (input[e] == '/' || (special && input[e] == '\\'));
-    if (!scan.needs_encoding && !is_file && !may_be_dot_segment(segment)) {
-      // The common case: a segment copied as it is, in one append with its neighbours.
-      if (!run.extend(input, p, e)) {
-        run.flush(out, input);
-        run = {p, e, true};
-      }
+    if (may_be_dot_segment(segment) && is_double_dot(segment)) {
+      shorten_path(out, path_start, is_file);
+      if (!slash_follows) out.push_back('/');
+    } else if (may_be_dot_segment(segment) && is_single_dot(segment)) {
+      if (!slash_follows) out.push_back('/');
     } else {
-      run.flush(out, input);
-      if (may_be_dot_segment(segment) && is_double_dot(segment)) {
-        shorten_path(out, path_start, is_file);
-        if (!slash_follows) out.push_back('/');
-      } else if (may_be_dot_segment(segment) && is_single_dot(segment)) {
-        if (!slash_follows) out.push_back('/');
-      } else {
-        const bool path_was_empty = out.size() == path_start;
-        out.push_back('/');
-        const size_t segment_start = out.size();
+      const bool path_was_empty = out.size() == path_start;
+      out.push_back('/');
+      const size_t segment_start = out.size();
+      if (scan.needs_encoding) {
         append_percent_encoded(out, segment, kPathSet);
-        // Windows drive letter quirk: "file:///C|/x" becomes "file:///C:/x".
-        if (is_file && path_was_empty &&
-            is_windows_drive_letter(std::string_view(out).substr(segment_start)))
-          out[segment_start + 1] = ':';
+      } else {
+        out.append(segment);
       }
+      // Windows drive letter quirk: "file:///C|/x" becomes "file:///C:/x".
+      if (is_file && path_was_empty &&
+          is_windows_drive_letter(std::string_view(out).substr(segment_start)))
+        out[segment_start + 1] = ':';
     }
-    if (!slash_follows) {
-      run.flush(out, input);
-      return e;
-    }
+    if (!slash_follows) return e;
     p = e + 1;
   }
 }
