@@ -56,6 +56,7 @@ void core_page_load(AppCore& core, std::string_view, std::string_view url, PageL
 }
 
 void core_menu_event(AppCore&, std::string_view) {}
+void core_quit_requested(AppCore&) {}
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls) {
   for (const std::string& url : urls) core.events.push_back("open " + url);
 }
