@@ -205,3 +205,38 @@ def test_ctrl_q_quits_and_the_window_sizes_are_saved(service, desktop, start_kir
 
     assert app.wait_exit() == 0
     assert saved_size(desktop, "main") == (1100, 750)
+
+
+def test_editing_shortcuts_act_on_the_page_that_has_the_focus(service, start_kirva):
+    service.page(SIGN_IN, html(body='<input id=field value="bonjour">'))
+    app = start_kirva()
+    window = app.wait_window("KIRVA")
+    page = app.page(service.url(SIGN_IN))
+    value = "document.getElementById('field').value"
+    window.click_on(page, "#field")
+    page.wait_value("document.activeElement.id", "field")
+
+    window.key("ctrl+a", "ctrl+c", "End", "ctrl+v")
+    page.wait_value(value, "bonjourbonjour")
+    window.key("ctrl+z")
+    page.wait_value(value, "bonjour")
+    window.key("ctrl+shift+z")
+    page.wait_value(value, "bonjourbonjour")
+    window.key("ctrl+a", "ctrl+x")
+    page.wait_value(value, "")
+
+
+def test_window_shortcuts_act_on_the_focused_window(service, desktop, start_kirva):
+    app, window, page = open_main_window(service, start_kirva)
+    journal, journal_page = open_journal(app, window, page)
+
+    journal.key("ctrl+w")
+    wait_until(lambda: not desktop.windows("Journal", pid=app.pid), "the journal to close")
+    assert app.running() and len(desktop.windows("KIRVA", pid=app.pid)) == 1
+
+    window.key("F11")
+    window.wait_size(lambda size: size == (1920, 1080), "the window in full screen")
+    window.key("F11")
+    window.wait_size(lambda size: size == (1280, 800), "the window out of full screen")
+    window.key("ctrl+m")
+    wait_until(window.is_minimized, "the window to be minimized", timeout=10)
