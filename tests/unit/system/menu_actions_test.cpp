@@ -1,6 +1,11 @@
 // What choosing each of the system's own menu items does, on the mock backend.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +22,30 @@ namespace {
 namespace mock = appshell::mock;
 using Calls = std::vector<mock::Call>;
 
+// The application's configuration folder in a folder of the test's own, so that the window
+// state store's file never lands in the home of whoever runs the tests.
+class PrivateConfigHome {
+ public:
+  PrivateConfigHome() {
+    char pattern[] = "/tmp/kirva-menu-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+    setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+  }
+  ~PrivateConfigHome() {
+    if (old_)
+      setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::optional<std::string> old_;
+};
+
 class MenuActionsTest : public ::testing::Test {
  protected:
   MenuActionsTest() {
@@ -25,6 +54,7 @@ class MenuActionsTest : public ::testing::Test {
                      .value());
     EXPECT_EQ(app_->run([](appshell::AppHandle&, const appshell::RunEvent&) {}), 0);
     mock::clear_opened_uris();
+    main_at_start_ = main_calls();
   }
   appshell::AppHandle handle() const { return app_->handle(); }
   void choose(std::string_view id) { mock::fire_menu_event(handle(), id); }
@@ -35,7 +65,20 @@ class MenuActionsTest : public ::testing::Test {
   }
   Calls main_calls() const { return window("main").calls; }
 
+  // What the shell asked of a window is recorded from its creation on (the window state
+  // store restores it, for one); the menu's actions come after.
+  Calls after(const Calls& before, Calls more) const {
+    Calls expected = before;
+    expected.insert(expected.end(), more.begin(), more.end());
+    return expected;
+  }
+  static bool has_op(const Calls& calls, std::string_view op) {
+    return std::any_of(calls.begin(), calls.end(), [&](const mock::Call& c) { return c.op == op; });
+  }
+
+  PrivateConfigHome config_home_;
   std::optional<appshell::App> app_;
+  Calls main_at_start_;
 };
 
 TEST_F(MenuActionsTest, ServicePagesAndScriptsGoToTheMainWindow) {
@@ -76,17 +119,18 @@ TEST_F(MenuActionsTest, JournalWindowIsMadeOnceThenBroughtToTheFront) {
   // No script of the system's own: the main window's initialization script is not there.
   for (const std::string& script : journal.main_frame_scripts)
     EXPECT_EQ(script.find("__KIRVA_DESKTOP__"), std::string::npos);
-  EXPECT_TRUE(journal.calls.empty());
+  const Calls made = journal.calls;
+  EXPECT_FALSE(has_op(made, "focus"));
 
   choose("journal");
-  EXPECT_EQ(window("journal").calls, (Calls{{"show", ""}, {"focus", ""}}));
+  EXPECT_EQ(window("journal").calls, after(made, {{"show", ""}, {"focus", ""}}));
   EXPECT_EQ(handle().window_labels(), (std::vector<std::string>{"main", "journal"}));
 
   // Closed, then chosen again: a new journal window.
   mock::fire_window_closed(handle(), "journal");
   choose("journal");
   EXPECT_TRUE(window("journal").open);
-  EXPECT_TRUE(window("journal").calls.empty());
+  EXPECT_FALSE(has_op(window("journal").calls, "focus")) << "a new window, not the old one";
 }
 
 TEST_F(MenuActionsTest, AJournalWindowThatCannotBeMadeIsIgnored) {
@@ -100,18 +144,19 @@ TEST_F(MenuActionsTest, AJournalWindowThatCannotBeMadeIsIgnored) {
 
 TEST_F(MenuActionsTest, WithTheMainWindowClosedOnlyWebJournalAndRelaunchAct) {
   choose("journal");
+  const Calls journal_made = window("journal").calls;
   mock::fire_window_closed(handle(), "main");
   Calls before = main_calls();
   for (const char* id : {"release-notes", "check-update", "home", "reload", "back", "forward"})
     choose(id);
   EXPECT_EQ(main_calls(), before);
-  EXPECT_TRUE(window("journal").calls.empty()) << "the journal page is never reloaded";
+  EXPECT_EQ(window("journal").calls, journal_made) << "the journal page is never reloaded";
   EXPECT_FALSE(mock::quit_status(handle()));
 
   choose("web");
   EXPECT_EQ(mock::opened_uris(), std::vector<std::string>{std::string(context::kServiceOrigin)});
   choose("journal");
-  EXPECT_EQ(window("journal").calls, (Calls{{"show", ""}, {"focus", ""}}));
+  EXPECT_EQ(window("journal").calls, after(journal_made, {{"show", ""}, {"focus", ""}}));
   EXPECT_THROW(choose("relaunch"), mock::Relaunch);
 }
 
@@ -121,20 +166,20 @@ TEST_F(MenuActionsTest, WebOpensTheOriginWithoutTrailingSlashWhateverTheBrowserA
   choose("web");
   choose("web");
   EXPECT_EQ(mock::opened_uris(), std::vector<std::string>{"https://www.kirva.example"});
-  EXPECT_TRUE(main_calls().empty());
+  EXPECT_EQ(main_calls(), main_at_start_);
 }
 
 TEST_F(MenuActionsTest, RelaunchRestartsWithoutClosingAnything) {
   EXPECT_THROW(choose("relaunch"), mock::Relaunch);
   EXPECT_TRUE(window("main").open);
-  EXPECT_TRUE(main_calls().empty());
+  EXPECT_EQ(main_calls(), main_at_start_);
   EXPECT_FALSE(mock::quit_status(handle()));
 }
 
 TEST_F(MenuActionsTest, OtherIdsDoNothing) {
   for (const char* id : {"", "Journal", "reload ", "quit", "about", "__appshell_item_1"})
     choose(id);
-  EXPECT_TRUE(main_calls().empty());
+  EXPECT_EQ(main_calls(), main_at_start_);
   EXPECT_EQ(handle().window_labels(), std::vector<std::string>{"main"});
   EXPECT_TRUE(mock::opened_uris().empty());
   EXPECT_FALSE(mock::quit_status(handle()));
