@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,8 +171,14 @@ TEST_F(MenuActionsTest, WebOpensTheOriginWithoutTrailingSlashWhateverTheBrowserA
   EXPECT_EQ(main_calls(), main_at_start_);
 }
 
-TEST_F(MenuActionsTest, RelaunchRestartsWithoutClosingAnything) {
+TEST_F(MenuActionsTest, RelaunchSavesTheWindowsThenRestartsWithoutClosingAnything) {
+  const std::filesystem::path file = std::filesystem::path(config_home_.path()) /
+                                     handle().config().identifier / ".window-state.json";
+  ASSERT_FALSE(std::filesystem::exists(file));
   EXPECT_THROW(choose("relaunch"), mock::Relaunch);
+  std::ifstream saved(file);
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"main\""), std::string::npos) << text;
   EXPECT_TRUE(window("main").open);
   EXPECT_EQ(main_calls(), main_at_start_);
   EXPECT_FALSE(mock::quit_status(handle()));
