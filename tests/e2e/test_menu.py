@@ -240,3 +240,13 @@ def test_window_shortcuts_act_on_the_focused_window(service, desktop, start_kirv
     window.wait_size(lambda size: size == (1280, 800), "the window out of full screen")
     window.key("ctrl+m")
     wait_until(window.is_minimized, "the window to be minimized", timeout=10)
+
+
+def test_about_shows_the_application_name_and_version(service, desktop, start_kirva):
+    app, window, page = open_main_window(service, start_kirva)
+
+    choose(window, page, "KIRVA", "About KIRVA")
+
+    about = app.wait_window("About KIRVA")
+    about.screenshot("about")
+    assert len(app.windows()) == 2

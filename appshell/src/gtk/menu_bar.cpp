@@ -77,9 +77,12 @@ void toggle_maximized(GtkWindow* window) {
     gtk_window_maximize(window);
 }
 
+// The application's window icon is its logo.
 void show_about(NativeWindow* parent, const AboutInfo& about) {
-  gtk_show_about_dialog(parent ? parent->window : nullptr, "program-name", about.name.c_str(),
-                        "version", about.version.c_str(), nullptr);
+  GtkWindow* window = parent ? parent->window : nullptr;
+  GdkPixbuf* logo = window ? gtk_window_get_icon(window) : nullptr;
+  gtk_show_about_dialog(window, "program-name", about.name.c_str(), "version",
+                        about.version.c_str(), logo ? "logo" : nullptr, logo, nullptr);
 }
 
 // Services and Hide Others have nothing to act on here; Hide iconifies every window.
