@@ -29,14 +29,16 @@ class MenuBar:
 
     def open(self, index, titles_expected):
         """Clicks the title of the index-th submenu; returns the submenu that opens."""
-        titles = wait_until(lambda: len(self.titles()) == titles_expected and self.titles(),
+        desktop = self.window.desktop
+        # A submenu chosen from a moment ago may still be on its way out.
+        wait_until(lambda: not open_popup(desktop), "the last submenu to close", timeout=10)
+        titles = wait_until(lambda: _counted(self.titles(), titles_expected),
                             lambda: f"{titles_expected} titles on the menu bar "
                                     f"(found {self.titles()})", timeout=10)
         left, right = titles[index]
         self.window.click((left + right) // 2, self.height // 2)
-        popup = wait_until(lambda: open_popup(self.window.desktop),
-                           "a submenu to open", timeout=10)
-        return Submenu(self.window.desktop, popup)
+        popup = wait_until(lambda: open_popup(desktop), "a submenu to open", timeout=10)
+        return Submenu(desktop, popup)
 
 
 class Submenu:
@@ -57,7 +59,7 @@ class Submenu:
         return [(top + bottom) // 2 for top, bottom in _runs(rows, gap=4)]
 
     def wait_items(self, count):
-        return wait_until(lambda: len(self.item_rows()) == count and self.item_rows(),
+        return wait_until(lambda: _counted(self.item_rows(), count),
                           lambda: f"{count} items in the submenu (found "
                                   f"{len(self.item_rows())})", timeout=10)
 
@@ -85,8 +87,14 @@ def open_popup(desktop):
 
 
 def _grab(desktop, window_id):
-    return subprocess.run(["import", "-window", str(window_id), "-depth", "8", "rgb:-"], env=desktop.env(),
-                          capture_output=True, timeout=30).stdout
+    """The window's pixels, three bytes (red, green, blue) each, row after row."""
+    return subprocess.run(["import", "-window", str(window_id), "-depth", "8", "rgb:-"],
+                          env=desktop.env(), capture_output=True, timeout=30).stdout
+
+
+def _counted(found, count):
+    """found when it holds count entries, else None (for wait_until)."""
+    return found if len(found) == count else None
 
 
 def _runs(values, gap):
