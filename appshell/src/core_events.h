@@ -24,6 +24,9 @@ bool core_new_window(AppCore& core, std::string_view label, std::string_view url
                      const NewWindowFeatures& features);
 void core_page_load(AppCore& core, std::string_view label, std::string_view url,
                     PageLoadEvent event);
+// The window's webview started a download, which the backend has already cancelled. An
+// address that does not parse is not reported.
+void core_download(AppCore& core, std::string_view label, std::string_view url);
 void core_menu_event(AppCore& core, std::string_view id);
 // The standard Quit item was chosen: the application exits as it does on the shell's exit.
 void core_quit_requested(AppCore& core);

@@ -60,6 +60,8 @@ bool fire_new_window(const AppHandle& app, std::string_view label, std::string_v
                      const NewWindowFeatures& features = {});
 void fire_page_load(const AppHandle& app, std::string_view label, std::string_view url,
                     PageLoadEvent event);
+// The webview started a download (which the shell cancels).
+void fire_download(const AppHandle& app, std::string_view label, std::string_view url);
 void fire_menu_event(const AppHandle& app, std::string_view id);
 // The menu bar last set; nullptr before the first.
 const menu::Menu* menu_bar(const AppHandle& app);

@@ -56,6 +56,10 @@ void core_page_load(AppCore& core, std::string_view, std::string_view url, PageL
       std::string(url));
 }
 
+void core_download(AppCore& core, std::string_view, std::string_view url) {
+  core.events.push_back("download " + std::string(url));
+}
+
 void core_menu_event(AppCore& core, std::string_view id) {
   core.events.push_back("menu " + std::string(id));
 }
