@@ -1,5 +1,6 @@
 // The French menu bar: the shell's standard menu reshaped in eleven steps, then set as the
 // application's menu bar.
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -61,21 +62,19 @@ std::optional<std::size_t> window_submenu_index(const std::vector<shell::MenuIte
 
 namespace {
 
-// Every step ends the building at once with the first error of a shell operation.
-#define KIRVA_TRY(expression)                                          \
-  do {                                                                 \
-    if (auto status_ = (expression); !status_) return status_.error(); \
-  } while (false)
-
 // Steps 2 to 4: the standard submenus found by their English titles.
 appshell::Status remove_file_and_rename_standard(shell::Menu& menu) {
   auto file = find_submenu(menu, "File");
   if (!file) return file.error();
-  if (*file) KIRVA_TRY(shell::remove(menu, **file));
+  if (*file) {
+    if (appshell::Status removed = shell::remove(menu, **file); !removed) return removed;
+  }
   for (auto [title, french] : {std::pair{"Edit", "Édition"}, std::pair{"View", "Affichage"}}) {
     auto found = find_submenu(menu, title);
     if (!found) return found.error();
-    if (*found) KIRVA_TRY(shell::set_submenu_text(menu, **found, french));
+    if (!*found) continue;
+    if (appshell::Status renamed = shell::set_submenu_text(menu, **found, french); !renamed)
+      return renamed;
   }
   return {};
 }
@@ -122,21 +121,28 @@ appshell::Status add_application_items(const appshell::AppHandle& app, shell::Me
   for (std::string_view id : {"release-notes", "check-update", "journal", "relaunch"}) {
     auto item = make_menu_item(app, menu_entry("KIRVA", id));
     if (!item) return item.error();
-    KIRVA_TRY(shell::insert(menu, **application, position++, std::move(item).value()));
+    appshell::Status inserted =
+        shell::insert(menu, **application, position++, std::move(item).value());
+    if (!inserted) return inserted;
   }
   return {};
 }
 
 }  // namespace
 
+// Steps 2 to 10, in order; the first error of a shell operation ends the building at once.
 appshell::Status reshape_standard_menu(const appshell::AppHandle& app, shell::Menu& menu) {
-  KIRVA_TRY(remove_file_and_rename_standard(menu));
-  KIRVA_TRY(rename_submenu(menu, shell::kWindowSubmenuId, "Fenêtre"));
-  KIRVA_TRY(rename_submenu(menu, shell::kHelpSubmenuId, "Aide"));
-  KIRVA_TRY(add_reload(app, menu));
-  KIRVA_TRY(add_navigation(app, menu));
-  KIRVA_TRY(add_web(app, menu));
-  KIRVA_TRY(add_application_items(app, menu));
+  const std::function<appshell::Status()> steps[] = {
+      [&] { return remove_file_and_rename_standard(menu); },
+      [&] { return rename_submenu(menu, shell::kWindowSubmenuId, "Fenêtre"); },
+      [&] { return rename_submenu(menu, shell::kHelpSubmenuId, "Aide"); },
+      [&] { return add_reload(app, menu); },
+      [&] { return add_navigation(app, menu); },
+      [&] { return add_web(app, menu); },
+      [&] { return add_application_items(app, menu); },
+  };
+  for (const auto& step : steps)
+    if (appshell::Status done = step(); !done) return done;
   return {};
 }
 
@@ -144,7 +150,7 @@ appshell::Status build_menu_bar(const appshell::AppHandle& app) {
   appshell::Result<shell::Menu> made = shell::standard_menu(app);
   if (!made) return made.error();
   shell::Menu menu = std::move(made).value();
-  KIRVA_TRY(reshape_standard_menu(app, menu));
+  if (appshell::Status reshaped = reshape_standard_menu(app, menu); !reshaped) return reshaped;
   return shell::set_menu_bar(app, std::move(menu));
 }
 
