@@ -11,6 +11,7 @@
 #include "context/generated.h"
 #include "journal/commands.h"
 #include "journal/journal.h"
+#include "json_arguments.h"
 #include "lib/lib.h"
 
 namespace {
@@ -56,6 +57,27 @@ void BM_DebugReadReply400x500(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(journal::read_entries_json(journal, 0));
 }
 BENCHMARK(BM_DebugReadReply400x500);
+
+// A call's arguments as the page sends a 216 KB detail: the bridge's reader, and the JSON
+// library's own reader that it stands in for.
+const std::string& long_detail_arguments() {
+  static const std::string text =
+      R"({"kind":"bench","detail":")" + std::string(216 * 1024, 'x') + R"("})";
+  return text;
+}
+
+void BM_ReadArguments216KB(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(appshell::parse_json_arguments(long_detail_arguments()));
+}
+BENCHMARK(BM_ReadArguments216KB);
+
+void BM_ReadArguments216KBWithTheLibrary(benchmark::State& state) {
+  const std::string& text = long_detail_arguments();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(nlohmann::json::parse(text.begin(), text.end(), nullptr, false));
+}
+BENCHMARK(BM_ReadArguments216KBWithTheLibrary);
 
 // One whole call through the bridge: classification, key, lookup, verdict, handler.
 void BM_BridgeCallDebugLog(benchmark::State& state) {

@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "bridge_protocol.h"
 #include "core_events.h"
+#include "json_arguments.h"
 #include "native.h"
 
 #ifndef APPSHELL_WEB_EXTENSIONS_INSTALL_DIR
@@ -98,7 +97,7 @@ void handle_invoke(NativeWindow& window, WebKitUserMessage* message, GVariant* p
     body.raw = true;
     body.raw_bytes = std::string(argument_bytes);
   } else if (!argument_bytes.empty()) {
-    body.json = nlohmann::json::parse(argument_bytes.begin(), argument_bytes.end(), nullptr, false);
+    body.json = parse_json_arguments(argument_bytes);
     readable = !body.json.is_discarded();
   }
   std::string key_text(key);
