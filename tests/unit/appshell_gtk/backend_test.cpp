@@ -142,6 +142,7 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
   seen.push(await call("refuse", {}));
   seen.push(await call("answer raw", new Uint8Array([98, 121, 116, 101, 115])));
   seen.push(await call("answer buffer", new Uint8Array([1, 98, 2]).buffer));
+  seen.push(await call("answer view", new DataView(new Uint8Array([1, 99, 2, 3]).buffer, 1, 2)));
   seen.push(await call("answer nothing"));
   const cyclic = {}; cyclic.self = cyclic;
   seen.push(await call("answer cyclic", cyclic));
@@ -175,6 +176,7 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
             "error refusé\n"
             "ok \"raw\"\n"
             "ok \"raw\"\n"
+            "ok \"raw\"\n"
             "ok {}\n"
             "error TypeError: JSON.stringify cannot serialize cyclic structures.\n"
             "{\"payload\":\"é\"}\n"
@@ -186,6 +188,7 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
            "call answer raw from appshell://localhost body raw bytes",
            "call answer buffer from appshell://localhost body raw \x01"
            "b\x02",
+           "call answer view from appshell://localhost body raw c\x02",
            "call answer nothing from appshell://localhost body {}",
            "call silent from appshell://localhost body {}",
        })

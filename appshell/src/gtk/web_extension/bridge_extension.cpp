@@ -38,6 +38,7 @@ struct Document {
   WebKitWebPage* page = nullptr;  // not owned; cleared when the page goes
   JSCContext* context = nullptr;  // the main world of the main frame
   WebKitFrame* frame = nullptr;
+  JSCValue* data_view_bytes = nullptr;  // see kDataViewBytes
   std::map<uint64_t, JSCValue*> callbacks;
   uint64_t next_callback = 1;
 
@@ -48,6 +49,7 @@ struct Document {
     callbacks.clear();
     g_clear_object(&context);
     g_clear_object(&frame);
+    g_clear_object(&data_view_bytes);
   }
   ~Document() { close(); }
 };
@@ -197,9 +199,51 @@ std::string frame_origin(Document& document) {
   return origin;
 }
 
-// The arguments as the message carries them: raw bytes for an ArrayBuffer or a typed array,
-// JSON text otherwise ("{}" when absent). False when turning them into JSON threw.
-bool encode_arguments(JSCValue* args, bool& raw, GVariant*& body) {
+// Made in the main world before any script of the page runs, so that it holds the engine's own
+// functions: for a DataView, [its buffer, its offset, its length]; null for anything else.
+constexpr const char* kDataViewBytes = R"((function () {
+  var apply = Reflect.apply, describe = Object.getOwnPropertyDescriptor;
+  var proto = DataView.prototype, isView = ArrayBuffer.isView;
+  var buffer = describe(proto, 'buffer').get, offset = describe(proto, 'byteOffset').get;
+  var length = describe(proto, 'byteLength').get;
+  return function (value) {
+    if (!isView(value)) return null;
+    return [apply(buffer, value, []), apply(offset, value, []), apply(length, value, [])];
+  };
+})())";
+
+// The bytes a DataView shows, or false when `args` is none.
+bool data_view_bytes(Document& document, JSCValue* args, GVariant*& body) {
+  if (!document.data_view_bytes || !jsc_value_is_object(args)) return false;
+  JSCValue* parts =
+      jsc_value_function_call(document.data_view_bytes, JSC_TYPE_VALUE, args, G_TYPE_NONE);
+  JSCContext* context = jsc_value_get_context(args);
+  bool found = false;
+  if (jsc_context_get_exception(context)) {
+    jsc_context_clear_exception(context);
+  } else if (parts && jsc_value_is_array(parts)) {
+    JSCValue* buffer = jsc_value_object_get_property_at_index(parts, 0);
+    JSCValue* offset = jsc_value_object_get_property_at_index(parts, 1);
+    JSCValue* length = jsc_value_object_get_property_at_index(parts, 2);
+    gsize size = 0;
+    auto* data = jsc_value_is_array_buffer(buffer)
+                     ? static_cast<const char*>(jsc_value_array_buffer_get_data(buffer, &size))
+                     : nullptr;
+    auto start = static_cast<gsize>(jsc_value_to_double(offset));
+    auto count = static_cast<gsize>(jsc_value_to_double(length));
+    if (data && start <= size && count <= size - start) {
+      body = copied_bytes_variant(data + start, count);
+      found = true;
+    }
+    for (JSCValue* value : {buffer, offset, length}) g_object_unref(value);
+  }
+  if (parts) g_object_unref(parts);
+  return found;
+}
+
+// The arguments as the message carries them: raw bytes for an ArrayBuffer, a typed array or a
+// DataView, JSON text otherwise ("{}" when absent). False when turning them into JSON threw.
+bool encode_arguments(Document& document, JSCValue* args, bool& raw, GVariant*& body) {
   raw = false;
   if (!args || jsc_value_is_undefined(args)) {
     body = copied_bytes_variant("{}", 2);
@@ -218,6 +262,10 @@ bool encode_arguments(JSCValue* args, bool& raw, GVariant*& body) {
     gsize size = jsc_value_typed_array_get_size(args);
     raw = true;
     body = copied_bytes_variant(data, size);
+    return true;
+  }
+  if (data_view_bytes(document, args, body)) {
+    raw = true;
     return true;
   }
   char* json = jsc_value_to_json(args, 0);
@@ -252,7 +300,7 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
   }
   bool raw = false;
   GVariant* body = nullptr;
-  if (!encode_arguments(argument(args, 1), raw, body)) {
+  if (!encode_arguments(document, argument(args, 1), raw, body)) {
     g_free(command);
     JSCContext* thrown_in = jsc_value_get_context(argument(args, 1));
     settle_with_text(context, call->reject, take_exception(thrown_in));
@@ -314,6 +362,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   document->page = page;
   document->context = webkit_frame_get_js_context_for_script_world(frame, world);
   document->frame = WEBKIT_FRAME(g_object_ref(frame));
+  document->data_view_bytes = jsc_context_evaluate(document->context, kDataViewBytes, -1);
   bridge.current = document;
 
   JSCContext* context = document->context;
