@@ -143,7 +143,11 @@ std::string web_extensions_folder() {
 }  // namespace
 
 void prepare_bridge_extension(NativeApp& app, WebKitWebContext* context) {
-  webkit_web_context_set_web_extensions_directory(context, web_extensions_folder().c_str());
+  std::string folder = web_extensions_folder();
+  // Without it pages have no bridge at all: say so, as nothing else would.
+  if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
+    g_printerr("appshell: the command bridge's extension folder %s is missing\n", folder.c_str());
+  webkit_web_context_set_web_extensions_directory(context, folder.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new_string(app.bridge_key.c_str()));
 }

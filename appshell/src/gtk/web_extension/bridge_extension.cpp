@@ -357,10 +357,17 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                               gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
   PageBridge& bridge = page_bridge(page);
+  JSCContext* cleared = webkit_frame_get_js_context_for_script_world(frame, world);
+  // The same window object again (the engine kept it for the next document): its bridge is
+  // there still, and cannot be defined twice.
+  if (bridge.current && bridge.current->live() && bridge.current->context == cleared) {
+    g_object_unref(cleared);
+    return;
+  }
   if (bridge.current) bridge.current->close();
   auto document = std::make_shared<Document>();
   document->page = page;
-  document->context = webkit_frame_get_js_context_for_script_world(frame, world);
+  document->context = cleared;
   document->frame = WEBKIT_FRAME(g_object_ref(frame));
   document->data_view_bytes = jsc_context_evaluate(document->context, kDataViewBytes, -1);
   bridge.current = document;
