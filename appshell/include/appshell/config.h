@@ -62,8 +62,8 @@ struct WindowConfig {
   bool prevent_overflow = false;
   bool resizable = true, maximizable = true, minimizable = true, closable = true;
   std::string title = "appshell";
-  bool fullscreen = false, focus = true, focusable = true, transparent = false,
-       maximized = false, visible = true, decorations = true;
+  bool fullscreen = false, focus = true, focusable = true, transparent = false, maximized = false,
+       visible = true, decorations = true;
   bool always_on_bottom = false, always_on_top = false, visible_on_all_workspaces = false,
        content_protected = false, skip_taskbar = false;
   std::optional<std::string> window_classname;
@@ -78,8 +78,7 @@ struct WindowConfig {
   std::optional<bool> devtools;
   std::optional<Color> background_color;
   std::optional<bool> background_throttling;
-  bool javascript_disabled = false, allow_link_preview = true,
-       disable_input_accessory_view = false;
+  bool javascript_disabled = false, allow_link_preview = true, disable_input_accessory_view = false;
   bool incognito = false;
   ScrollBarStyle scroll_bar_style = ScrollBarStyle::default_style;
   std::optional<std::string> data_directory, data_store_identifier;
