@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:
+#   first the quick checks: every C++ source formatted as clang-format writes it;
 #   build/      the product build: unit tests on the mock shell, benchmarks and tools built;
 #   the URL library and the bridge under sanitizers and fuzzers;
 #   build-e2e/  the test build (service origin on loopback, developer extras): the real
@@ -7,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
+
+echo "== source format (clang-format)"
+tools/check-format.sh
 
 echo "== product build and unit tests"
 cmake -S . -B build -G Ninja
