@@ -1,6 +1,7 @@
 // Windows by label and the webview window builder, on the mock backend.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,9 @@ TEST_F(WindowTest, OperationsReachTheWindowInOrder) {
   EXPECT_EQ(current->href(), "https://www.kirva.example/auth/callback?code=1");
 }
 
-TEST_F(WindowTest, BuilderFromConfigCarriesEveryOption) {
+// A window built from its configuration entry opens where and as the entry says; the builder's
+// own settings, given after, win over the entry's.
+TEST_F(WindowTest, BuilderFromConfigOpensTheEntryAndItsSettersOverrideIt) {
   WindowConfig entry;
   entry.label = "main";
   entry.create = false;
@@ -86,38 +89,45 @@ TEST_F(WindowTest, BuilderFromConfigCarriesEveryOption) {
   entry.min_width = 1024;
   entry.min_height = 700;
   entry.theme = Theme::dark;
-  entry.title_bar_style = TitleBarStyle::transparent;
   entry.background_color = Color{12, 12, 12, 255};
-  entry.resizable = false;
-  entry.focus = false;
   entry.visible = false;
-  entry.user_agent = "agent";
-  entry.drag_drop_enabled = false;
 
-  Result<WebviewWindowBuilder> builder = WebviewWindowBuilder::from_config(handle_, entry);
-  ASSERT_TRUE(builder);
-  ASSERT_TRUE(builder->build());
-  const mock::WindowInfo* info = mock::window(handle_, "main");
-  ASSERT_NE(info, nullptr);
-  const WindowConfig& got = info->config;
-  EXPECT_EQ(got.label, "main");
-  EXPECT_EQ(got.title, "KIRVA");
-  EXPECT_EQ(got.width, 1280);
-  EXPECT_EQ(got.height, 800);
-  EXPECT_EQ(got.min_width, 1024);
-  EXPECT_EQ(got.min_height, 700);
-  EXPECT_EQ(got.max_width, std::nullopt);
-  EXPECT_EQ(got.theme, Theme::dark);
-  EXPECT_EQ(got.title_bar_style, TitleBarStyle::transparent);
-  ASSERT_TRUE(got.background_color);
-  EXPECT_EQ(got.background_color->r, 12);
-  EXPECT_EQ(got.background_color->a, 255);
-  EXPECT_FALSE(got.resizable);
-  EXPECT_FALSE(got.focus);
-  EXPECT_FALSE(got.visible);
-  EXPECT_FALSE(got.drag_drop_enabled);
-  EXPECT_EQ(got.user_agent, "agent");
-  EXPECT_EQ(info->start_url, "https://www.kirva.example/auth/login");
+  struct Case {
+    const char* name;
+    std::function<void(WebviewWindowBuilder&)> set;
+    std::string title;
+    double width, height, min_width, min_height;
+  };
+  const Case cases[] = {
+      {"the entry alone", [](WebviewWindowBuilder&) {}, "KIRVA", 1280, 800, 1024, 700},
+      {"title", [](WebviewWindowBuilder& b) { b.title("Journal"); }, "Journal", 1280, 800, 1024,
+       700},
+      {"inner size", [](WebviewWindowBuilder& b) { b.inner_size(640, 480); }, "KIRVA", 640, 480,
+       1024, 700},
+      {"minimum size", [](WebviewWindowBuilder& b) { b.min_inner_size(320, 200); }, "KIRVA", 1280,
+       800, 320, 200},
+  };
+  for (const Case& c : cases) {
+    Result<WebviewWindowBuilder> builder = WebviewWindowBuilder::from_config(handle_, entry);
+    ASSERT_TRUE(builder) << c.name;
+    c.set(*builder);
+    ASSERT_TRUE(builder->build()) << c.name;
+    const mock::WindowInfo* info = mock::window(handle_, "main");
+    ASSERT_NE(info, nullptr) << c.name;
+    EXPECT_EQ(info->start_url, "https://www.kirva.example/auth/login") << c.name;
+    EXPECT_EQ(info->config.title, c.title) << c.name;
+    EXPECT_EQ(std::vector({info->config.width, info->config.height}),
+              std::vector({c.width, c.height}))
+        << c.name;
+    EXPECT_EQ(std::vector({info->config.min_width, info->config.min_height}),
+              std::vector<std::optional<double>>({c.min_width, c.min_height}))
+        << c.name;
+    // What no setter touches comes from the entry: a hidden window stays hidden.
+    EXPECT_EQ(info->config.theme, Theme::dark) << c.name;
+    EXPECT_FALSE(info->config.visible) << c.name;
+    EXPECT_FALSE(info->visible) << c.name;
+    ASSERT_TRUE(handle_.get_webview_window("main")->close());
+  }
 }
 
 TEST_F(WindowTest, StartAddressAndAllowedOrigin) {

@@ -146,6 +146,7 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
   seen.push(await call("answer nothing"));
   const cyclic = {}; cyclic.self = cyclic;
   seen.push(await call("answer cyclic", cyclic));
+  // A call the core never answers stays pending while the calls after it are answered.
   let settled = "pending";
   call("silent", {}).then(() => settled = "answered");
   const event = new Promise(done => {
@@ -157,7 +158,7 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
   seen.push([held.writable, held.configurable, Object.isFrozen(window.__APPSHELL__),
              Object.keys(window.__APPSHELL__).join(","),
              typeof document.getElementById("frame").contentWindow.__APPSHELL__].join(" "));
-  await new Promise(done => setTimeout(done, 500));
+  seen.push(await call("answer after silent", {}));
   seen.push(settled);
   report(seen.join("\n"));
 })();
@@ -181,6 +182,7 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
             "error TypeError: JSON.stringify cannot serialize cyclic structures.\n"
             "{\"payload\":\"é\"}\n"
             "false false true invoke,callback,dispatch undefined\n"
+            "ok {}\n"
             "pending");
   const std::vector<std::string>& events = core.events;
   for (const char* expected : {
@@ -194,6 +196,58 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
        })
     EXPECT_LT(position_of(events, expected), events.size()) << expected;
   EXPECT_EQ(position_of(events, "call with a wrong key"), events.size());
+}
+
+// Show, hide and focus as the core asks them of a window made hidden; focus shows a hidden
+// window too. What is read back is the window's own visibility in GTK.
+TEST(GtkBackend, ShowHideAndFocusSetWhetherTheWindowIsVisible) {
+  AppCore core;
+  core.start_url = std::string(kBase) + "index.html";
+  core.allowed_prefixes = {kBase};
+  core.pages[std::string(kBase) + "index.html"] = html("page");
+  core.visible = false;
+  std::vector<std::string> seen;
+  core.on_ready = [&](AppCore& c) {
+    auto look = [&](const char* step, Status status) {
+      Result<bool> visible = backend::window_is_visible(c.window);
+      std::string state = !visible ? "unknown" : *visible ? "visible" : "hidden";
+      seen.push_back(std::string(step) + (status ? " " : " failed ") + state);
+    };
+    look("made", {});
+    look("show", backend::window_show(c.window));
+    look("hide", backend::window_hide(c.window));
+    look("focus", backend::window_focus(c.window));
+    look("hide", backend::window_hide(c.window));
+    look("show", backend::window_show(c.window));
+    finish(c);
+  };
+
+  EXPECT_EQ(run_recording_app(core), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"made hidden", "show visible", "hide hidden",
+                                            "focus visible", "hide hidden", "show visible"}));
+  EXPECT_EQ(position_of(core.events, "timeout"), core.events.size());
+}
+
+// A window that was never shown has no close button to press: closing it still goes the usual
+// way (close requested, then destroyed), from the event loop, and the application then ends.
+TEST(GtkBackend, ClosingAWindowNeverShownEndsItFromTheLoop) {
+  AppCore core;
+  core.start_url = std::string(kBase) + "index.html";
+  core.allowed_prefixes = {kBase};
+  core.pages[std::string(kBase) + "index.html"] = html("page");
+  core.visible = false;
+  size_t events_after_close = 0;
+  core.on_ready = [&](AppCore& c) {
+    EXPECT_TRUE(backend::window_close(c.window));
+    events_after_close = c.events.size();
+  };
+
+  EXPECT_EQ(run_recording_app(core), 0);
+  const std::vector<std::string>& events = core.events;
+  EXPECT_EQ(position_of(events, "close requested"), events_after_close)
+      << "reported from the loop, after the call returned";
+  EXPECT_EQ(position_of(events, "destroyed"), events_after_close + 1);
+  EXPECT_EQ(position_of(events, "timeout"), events.size());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ void core_ready(AppCore& core) {
   backend::WindowSpec spec;
   spec.config.label = "main";
   spec.config.title = "appshell gtk test";
+  spec.config.visible = core.visible;
   spec.start_url = core.start_url;
   spec.allow_origin = "appshell://localhost";
   spec.bridge_key = kRecordingKey;

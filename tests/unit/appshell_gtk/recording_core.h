@@ -20,6 +20,7 @@ struct AppCore {
   backend::NativeApp* app = nullptr;
   backend::NativeWindow* window = nullptr;  // the one window of the test, while it exists
   std::string start_url;
+  bool visible = true;                         // whether the window is shown when made
   std::map<std::string, LocalResponse> pages;  // by request address
   std::vector<std::string> allowed_prefixes;   // navigations allowed; everything else refused
   std::vector<std::string> events;             // what the backend reported, in order

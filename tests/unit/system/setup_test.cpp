@@ -36,16 +36,21 @@ TEST(Assembly, RegistersTheFacilitiesInOrderAndTheJournalBeforeAnyWindow) {
   EXPECT_NE(appshell::mock::window(handle, "main"), nullptr);
 }
 
-TEST(InitializationScript, IsTheDesktopMarkerByteForByte) {
-  const std::string script = compose_initialization_script("0.1.0");
-  const std::string piece1 = "window.__KIRVA_DESKTOP__ = ";
-  const std::string piece2 = "\"0.1.0\"";
-  const std::string piece3 =
-      ";\nif (document.documentElement) document.documentElement.dataset.desktop = \"1\";\n";
-  EXPECT_EQ(piece1.size(), 27u);
-  EXPECT_EQ(piece2.size(), 7u);
-  EXPECT_EQ(piece3.size(), 80u);
-  EXPECT_EQ(script.substr(0, 114), piece1 + piece2 + piece3);
+// The script the service's pages read to know they run in the desktop application: the
+// version as a string, and a mark on the document element where there is one.
+TEST(InitializationScript, MarksThePageWithTheVersion) {
+  const struct {
+    const char* version;
+    const char* script;
+  } cases[] = {
+      {"0.1.0",
+       "window.__KIRVA_DESKTOP__ = \"0.1.0\";\n"
+       "if (document.documentElement) document.documentElement.dataset.desktop = \"1\";\n"},
+      {"12.30.4",
+       "window.__KIRVA_DESKTOP__ = \"12.30.4\";\n"
+       "if (document.documentElement) document.documentElement.dataset.desktop = \"1\";\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(compose_initialization_script(c.version), c.script);
 }
 
 TEST(SetupHook, BuildsTheMainWindowFromItsEntryWithTheScriptAndNothingElse) {
