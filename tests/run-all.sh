@@ -2,7 +2,8 @@
 # Builds everything and runs every test:
 #   first the quick checks: every C++ source formatted as clang-format writes it;
 #   build/      the product build: unit tests on the mock shell, benchmarks and tools built;
-#   the URL library and the bridge under sanitizers and fuzzers;
+#   build-urlkit-asan/  every unit test suite on the mock backend under ASan and UBSan;
+#   build-urlkit-fuzz/  the fuzz targets, one after another;
 #   build-e2e/  the test build (service origin on loopback, developer extras): the real
 #               executable under Xvfb against the fixture service and the stub browser.
 set -euo pipefail
@@ -17,7 +18,7 @@ cmake -S . -B build -G Ninja
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== URL library under sanitizers and fuzzers"
+echo "== unit tests under sanitizers, then fuzzers"
 tests/run-urlkit-checks.sh
 
 echo "== end-to-end tests (real executable, loopback service)"

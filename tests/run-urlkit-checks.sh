@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# urlkit under sanitizers and fuzzers:
-#   1. builds the urlkit unit tests (every tests/unit/urlkit* folder: URL and URL Pattern) with
-#      AddressSanitizer and UndefinedBehaviorSanitizer (KIRVA_SANITIZE) and runs each test
-#      executable;
+# Unit tests under sanitizers, then fuzzers:
+#   1. builds the libraries and every unit test suite on the mock backend (urlkit, appshell with
+#      the bridge, the system with the journal and the commands) with AddressSanitizer and
+#      UndefinedBehaviorSanitizer (KIRVA_SANITIZE) and runs them through CTest. No application,
+#      GTK backend or benchmarks are built there: the GTK backend's functional tests stay in the
+#      product build, where GTK's and WebKit's own process-lifetime allocations would otherwise
+#      be reported as leaks;
 #   2. builds the libFuzzer targets with clang (KIRVA_FUZZ) and runs each one found under
 #      fuzz/ for a bounded time, seeded with the inputs of urltestdata.json and with the
 #      target's own seeds folder (fuzz/<target>/seeds) when it has one.
@@ -20,30 +23,19 @@ fuzz_dir="$prefix-fuzz"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-echo "== urlkit tests with AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
+echo "== unit tests with AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
 cmake -S . -B "$asan_dir" -G Ninja -DKIRVA_SANITIZE=ON -DKIRVA_BUILD_APP=OFF \
   -DKIRVA_BUILD_BENCH=OFF >/dev/null
-test_dirs=()
-for dir in tests/unit/urlkit*/; do
-  [ -f "$dir/CMakeLists.txt" ] && test_dirs+=("${dir%/}")
-done
-cmake --build "$asan_dir" -j "$jobs" --target "${test_dirs[@]/%//all}"
-test_programs=()
-for dir in "${test_dirs[@]}"; do
-  while IFS= read -r program; do test_programs+=("$program"); done < <(
-    find "$asan_dir/$dir" -maxdepth 1 -type f -executable -name '*test*' | sort)
-done
-if [ "${#test_programs[@]}" -eq 0 ]; then
-  echo "no urlkit test executables found under $asan_dir/tests/unit" >&2
-  exit 1
-fi
-for program in "${test_programs[@]}"; do
-  echo "-- $(basename "$program")"
-  # One process per executable: the whole suite runs under the sanitizers at once.
-  "$program" --gtest_brief=1
+# Only the test programs and what they need: no command-line tools beyond the code generators.
+cmake --build "$asan_dir" -j "$jobs" --target tests/unit/all
+# CTest gives each suite its private configuration folder, as in the product build.
+ctest --test-dir "$asan_dir" --output-on-failure -j "$jobs"
+for suite in urlkit appshell_unit_tests system_tests; do
+  ctest --test-dir "$asan_dir" -N -R "^$suite" | grep -q "Total Tests: [1-9]" \
+    || { echo "no $suite suite in $asan_dir: the sanitizer run would miss it" >&2; exit 1; }
 done
 
-echo "== urlkit fuzz targets, ${fuzz_seconds}s each ($fuzz_dir)"
+echo "== fuzz targets, ${fuzz_seconds}s each ($fuzz_dir)"
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DKIRVA_FUZZ=ON -DKIRVA_BUILD_APP=OFF \
   -DKIRVA_BUILD_TESTS=OFF -DKIRVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$fuzz_dir" -j "$jobs" --target fuzz/all
@@ -87,4 +79,4 @@ for fuzzer in "${fuzzers[@]}"; do
     || { tail -n 60 "$fuzz_dir/$name.log" >&2; echo "$name: finding, see $artifacts" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units' "$fuzz_dir/$name.log" || true
 done
-echo "urlkit checks passed"
+echo "sanitizer and fuzz checks passed"
