@@ -7,16 +7,21 @@
 #      product build, where GTK's and WebKit's own process-lifetime allocations would otherwise
 #      be reported as leaks;
 #   2. builds the libFuzzer targets with clang (KIRVA_FUZZ) and runs each one found under
-#      fuzz/ for a bounded time, seeded with the inputs of urltestdata.json and with the
-#      target's own seeds folder (fuzz/<target>/seeds) when it has one.
+#      fuzz/ for a bounded time, one after another, seeded with the inputs of urltestdata.json
+#      and with the target's own seeds folder (fuzz/<target>/seeds) when it has one.
 # Any test failure, sanitizer report or fuzz finding fails the script.
 # Usage: tests/run-urlkit-checks.sh [BUILD_DIR_PREFIX]   (default: build-urlkit)
-# Builds into <prefix>-asan and <prefix>-fuzz. URLKIT_FUZZ_SECONDS sets the time per target.
+# Builds into <prefix>-asan and <prefix>-fuzz. URLKIT_FUZZ_SECONDS sets the time per target;
+# FUZZ_INPUT_TIMEOUT the seconds one input may take before it counts as a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=${1:-build-urlkit}
 jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${URLKIT_FUZZ_SECONDS:-30}
+# The slowest seeds take well under a second on a quiet machine; a machine with two cores busy
+# with builds can make that tens of times longer. A real hang never ends, so a minute still
+# catches it without failing on load.
+input_timeout=${FUZZ_INPUT_TIMEOUT:-60}
 
 asan_dir="$prefix-asan"
 fuzz_dir="$prefix-fuzz"
@@ -35,7 +40,7 @@ for suite in urlkit appshell_unit_tests system_tests; do
     || { echo "no $suite suite in $asan_dir: the sanitizer run would miss it" >&2; exit 1; }
 done
 
-echo "== fuzz targets, ${fuzz_seconds}s each ($fuzz_dir)"
+echo "== fuzz targets, ${fuzz_seconds}s each, one at a time ($fuzz_dir)"
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DKIRVA_FUZZ=ON -DKIRVA_BUILD_APP=OFF \
   -DKIRVA_BUILD_TESTS=OFF -DKIRVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$fuzz_dir" -j "$jobs" --target fuzz/all
@@ -72,9 +77,9 @@ for fuzzer in "${fuzzers[@]}"; do
   own_seeds="fuzz/$(basename "$(dirname "$fuzzer")")/seeds"
   [ -d "$own_seeds" ] && seed_dirs+=("$own_seeds")
   echo "-- $name"
-  # Runs in one process: a crash, sanitizer report, leak or timeout ends it with a non-zero
-  # status and leaves the input in $artifacts.
-  "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+  # Runs in one process: a crash, sanitizer report, leak or hang ends it with a non-zero status
+  # and leaves the input in $artifacts.
+  "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout="$input_timeout" -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "${seed_dirs[@]}" 2>"$fuzz_dir/$name.log" \
     || { tail -n 60 "$fuzz_dir/$name.log" >&2; echo "$name: finding, see $artifacts" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units' "$fuzz_dir/$name.log" || true
