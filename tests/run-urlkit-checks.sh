@@ -4,7 +4,8 @@
 #      AddressSanitizer and UndefinedBehaviorSanitizer (KIRVA_SANITIZE) and runs each test
 #      executable;
 #   2. builds the libFuzzer targets with clang (KIRVA_FUZZ) and runs each one found under
-#      fuzz/ for a bounded time, seeded with the inputs of urltestdata.json.
+#      fuzz/ for a bounded time, seeded with the inputs of urltestdata.json and with the
+#      target's own seeds folder (fuzz/<target>/seeds) when it has one.
 # Any test failure, sanitizer report or fuzz finding fails the script.
 # Usage: tests/run-urlkit-checks.sh [BUILD_DIR_PREFIX]   (default: build-urlkit)
 # Builds into <prefix>-asan and <prefix>-fuzz. URLKIT_FUZZ_SECONDS sets the time per target.
@@ -65,16 +66,24 @@ for i, entry in enumerate(e for e in data if isinstance(e, dict)):
         f.write(text.encode("utf-8", "replace"))
 PY
 
+# A fuzzed page command may save the windows' sizes: into a folder of the build, never into the
+# user's configuration.
+export XDG_CONFIG_HOME="$(realpath -m "$fuzz_dir")/config-home"
+mkdir -p "$XDG_CONFIG_HOME"
+
 for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer")
   corpus="$fuzz_dir/corpus/$name"
   artifacts="$fuzz_dir/artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
+  seed_dirs=("$seeds")
+  own_seeds="fuzz/$(basename "$(dirname "$fuzzer")")/seeds"
+  [ -d "$own_seeds" ] && seed_dirs+=("$own_seeds")
   echo "-- $name"
   # Runs in one process: a crash, sanitizer report, leak or timeout ends it with a non-zero
   # status and leaves the input in $artifacts.
   "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$seeds" 2>"$fuzz_dir/$name.log" \
+    -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "${seed_dirs[@]}" 2>"$fuzz_dir/$name.log" \
     || { tail -n 60 "$fuzz_dir/$name.log" >&2; echo "$name: finding, see $artifacts" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units' "$fuzz_dir/$name.log" || true
 done

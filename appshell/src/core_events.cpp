@@ -12,6 +12,7 @@
 #include "appshell/window.h"
 #include "backend.h"
 #include "core.h"
+#include "window_state_store.h"
 
 namespace appshell {
 namespace {
@@ -112,12 +113,21 @@ LocalResponse core_local_request(AppCore& core, std::string_view label,
   return serve_local_page(core.context.assets, request_url, allow_origin);
 }
 
-// The window size and position store follows moves and resizes; it arrives with its own
-// piece of work, and nothing else in the shell needs these reports.
-void core_window_moved(AppCore&, std::string_view) {}
-void core_window_resized(AppCore&, std::string_view) {}
+// The window size and position store follows moves and resizes, and takes a window's last
+// size and place when it is asked to close.
+void core_window_moved(AppCore& core, std::string_view label) {
+  if (auto* store = core.states.get<window_state::WindowStateStore>())
+    store->window_moved(WebviewWindow(handle_of(core), std::string(label)));
+}
+void core_window_resized(AppCore& core, std::string_view label) {
+  if (auto* store = core.states.get<window_state::WindowStateStore>())
+    store->window_resized(WebviewWindow(handle_of(core), std::string(label)));
+}
 // Closing is never prevented: the backend goes on to destroy the window.
-void core_window_close_requested(AppCore&, std::string_view) {}
+void core_window_close_requested(AppCore& core, std::string_view label) {
+  if (auto* store = core.states.get<window_state::WindowStateStore>())
+    store->window_close_requested(WebviewWindow(handle_of(core), std::string(label)));
+}
 
 void core_window_destroyed(AppCore& core, std::string_view label) {
   if (!find_window(core, label)) return;

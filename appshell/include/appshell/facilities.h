@@ -60,6 +60,7 @@ struct WindowRecord {
   uint32_t width = 0, height = 0;
   int32_t x = 0, y = 0, prev_x = 0, prev_y = 0;
   bool maximized = false, visible = true, decorated = true, fullscreen = false;
+  friend bool operator==(const WindowRecord&, const WindowRecord&) = default;
 };
 
 struct Options {

@@ -67,6 +67,19 @@ LocalResponse fire_local_request(const AppHandle& app, std::string_view label,
 // The user closes the window (as with its close button).
 void fire_window_closed(const AppHandle& app, std::string_view label);
 
+// The monitors the backend reports (one of 1920 by 1080 at the origin, scale factor 1, until
+// set).
+void set_monitors(const AppHandle& app, std::vector<Monitor> monitors);
+// The user or the window manager moves or resizes the window; the window reports it as a real
+// one does. Moving and resizing through the shell is reported the same way.
+void fire_window_moved(const AppHandle& app, std::string_view label, PhysicalPosition position);
+void fire_window_resized(const AppHandle& app, std::string_view label, PhysicalSize size);
+// The window manager minimizes or maximizes the window; nothing is reported.
+void set_window_minimized(const AppHandle& app, std::string_view label, bool minimized);
+void set_window_maximized(const AppHandle& app, std::string_view label, bool maximized);
+// From now on, reading the window's size or place fails with `error`.
+void fail_window_reads(const AppHandle& app, std::string_view label, Error error);
+
 // A page command through the bridge, as the webview of window `label` sends it: the caller's
 // origin (the Origin header the engine sets), the command text, the key it carries and its
 // arguments. `answered` is false when the shell dropped the call without an answer.

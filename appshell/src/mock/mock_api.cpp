@@ -18,6 +18,13 @@ backend::NativeApp& native_app(const AppHandle& app) {
   return *native;
 }
 
+// The open window with this label; stops the test program when there is none.
+backend::NativeWindow& open_window(const AppHandle& app, std::string_view label) {
+  for (const auto& window : native_app(app).windows)
+    if (window->info.open && window->info.config.label == label) return *window;
+  fatal("mock: no open window labelled " + std::string(label));
+}
+
 }  // namespace
 
 const WindowInfo* window(const AppHandle& app, std::string_view label) {
@@ -104,6 +111,32 @@ const std::string& bridge_key(const AppHandle& app) {
 
 std::optional<int> quit_status(const AppHandle& app) {
   return native_app(app).quit_status;
+}
+
+void set_monitors(const AppHandle& app, std::vector<Monitor> monitors) {
+  native_app(app).monitors = std::move(monitors);
+}
+
+void fire_window_moved(const AppHandle& app, std::string_view label, PhysicalPosition position) {
+  open_window(app, label).position = position;
+  core_window_moved(app.core(), label);
+}
+
+void fire_window_resized(const AppHandle& app, std::string_view label, PhysicalSize size) {
+  open_window(app, label).inner_size = size;
+  core_window_resized(app.core(), label);
+}
+
+void set_window_minimized(const AppHandle& app, std::string_view label, bool minimized) {
+  open_window(app, label).minimized = minimized;
+}
+
+void set_window_maximized(const AppHandle& app, std::string_view label, bool maximized) {
+  open_window(app, label).maximized = maximized;
+}
+
+void fail_window_reads(const AppHandle& app, std::string_view label, Error error) {
+  open_window(app, label).read_failure = std::move(error);
 }
 
 }  // namespace appshell::mock

@@ -127,6 +127,7 @@ Result<std::string> window_title(NativeWindow* window) {
 }
 
 Result<PhysicalSize> window_inner_size(NativeWindow* window) {
+  if (window->read_failure) return *window->read_failure;
   return window->inner_size;
 }
 
@@ -135,6 +136,7 @@ Result<PhysicalSize> window_outer_size(NativeWindow* window) {
 }
 
 Result<PhysicalPosition> window_outer_position(NativeWindow* window) {
+  if (window->read_failure) return *window->read_failure;
   return window->position;
 }
 
@@ -177,20 +179,23 @@ Status window_set_outer_position(NativeWindow* window, PhysicalPosition position
   if (!window->info.open) return closed_window();
   record(window, "set_outer_position",
          std::to_string(position.x) + "," + std::to_string(position.y));
+  bool moved = position.x != window->position.x || position.y != window->position.y;
   window->position = position;
+  if (moved) core_window_moved(*window->core, window->info.config.label);
   return {};
 }
 
 Status window_set_inner_size(NativeWindow* window, PhysicalSize size) {
   if (!window->info.open) return closed_window();
   record(window, "set_inner_size", std::to_string(size.width) + "," + std::to_string(size.height));
+  bool resized = size.width != window->inner_size.width || size.height != window->inner_size.height;
   window->inner_size = size;
+  if (resized) core_window_resized(*window->core, window->info.config.label);
   return {};
 }
 
-// One monitor of 1920 by 1080 at the origin, scale factor 1.
-Result<std::vector<Monitor>> available_monitors(NativeApp*) {
-  return std::vector<Monitor>{Monitor{{0, 0}, {1920, 1080}, 1.0}};
+Result<std::vector<Monitor>> available_monitors(NativeApp* app) {
+  return app->monitors;
 }
 
 // The pointer rests at the middle of the monitor.

@@ -21,6 +21,7 @@ struct NativeWindow {
   bool focused = false;
   bool fullscreen = false;
   bool devtools_open = false;
+  std::optional<Error> read_failure;  // what reading its size or place answers, when set
 };
 
 struct NativeApp {
@@ -28,6 +29,7 @@ struct NativeApp {
   std::string app_id;
   std::optional<int> quit_status;
   std::optional<Error> next_window_failure;
+  std::vector<Monitor> monitors{Monitor{{0, 0}, {1920, 1080}, 1.0}};
   // Every window ever created, closed ones too, so tests can read what a closed window was
   // asked; freed with the application.
   std::vector<std::unique_ptr<NativeWindow>> windows;
