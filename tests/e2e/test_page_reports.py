@@ -92,6 +92,7 @@ def reporting(tmp_path_factory, kirva_desktop):
         service.wait_report("loaded")
         page = app.page(service.url(SIGN_IN))
         journal_window, journal = open_journal(app, window, page)
+        journal.wait_row(row("page", f"fin {service.url(SIGN_IN)}"))
         yield page, journal
     finally:
         service.stop()

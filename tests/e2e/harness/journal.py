@@ -1,4 +1,5 @@
 """The journal window's page as a user reads it: its rows, each with its text and colour."""
+from .menu_bar import MenuBar
 from .waiting import wait_until
 
 JOURNAL_PAGE = "appshell://localhost/journal.html"
@@ -7,6 +8,11 @@ JOURNAL_PAGE = "appshell://localhost/journal.html"
 SALMON = "rgb(255, 180, 168)"
 BODY = "rgb(244, 244, 244)"
 SALMON_KINDS = ("http", "page", "console")
+
+# The menu bar's submenus, and the text items of the application submenu, in order.
+_MENU_TITLES = ["KIRVA", "Édition", "Affichage", "Navigation", "Fenêtre", "Aide"]
+_KIRVA_ITEMS = ["About KIRVA", "Services", "Hide KIRVA", "Hide Others", "Notes de version",
+                "Vérifier les mises à jour", "Journal", "Relancer l'app", "Quit KIRVA"]
 
 _ROWS = ("Array.from(document.querySelectorAll('#out > div'), function (row) {"
          " return [row.className, row.textContent, getComputedStyle(row).color]; })")
@@ -62,7 +68,9 @@ class JournalView:
 
 
 def open_journal(app, window, page):
-    """Opens the journal window as the user does; returns it and its page's view.
-    window and page are the main window and the page it shows."""
-    # TEMPORARY until the menu lands: the scratch build opens the journal at start.
+    """Opens the journal window as the user does, from the application submenu of the main
+    window's menu bar; returns the window and its page's view. window and page are the main
+    window and the page it shows."""
+    submenu = MenuBar(window, page).open(_MENU_TITLES.index("KIRVA"), len(_MENU_TITLES))
+    submenu.choose(_KIRVA_ITEMS.index("Journal"), len(_KIRVA_ITEMS))
     return app.wait_window("Journal"), JournalView(app.page(JOURNAL_PAGE))
