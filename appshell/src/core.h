@@ -31,6 +31,7 @@ struct WindowEntry {
   NewWindowHandler new_window;
   PageLoadHandler page_load;
   WindowConfig config;  // what the window was built with
+  DownloadHandler download;
 };
 
 struct ListenerEntry {

@@ -24,6 +24,9 @@ bool core_new_window(AppCore& core, std::string_view label, std::string_view url
                      const NewWindowFeatures& features);
 void core_page_load(AppCore& core, std::string_view label, std::string_view url,
                     PageLoadEvent event);
+// The window's webview started a download, which the backend has already cancelled. An
+// address that does not parse is not reported.
+void core_download(AppCore& core, std::string_view label, std::string_view url);
 void core_menu_event(AppCore& core, std::string_view id);
 // Addresses opened with the application (launch arguments or a second launch).
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls);

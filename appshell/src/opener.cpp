@@ -1,8 +1,10 @@
 // The browser opener facility: opens addresses with the user's default handler, adds the
 // link-click script to every page, and serves the pages' open_url and reveal_item_in_dir
 // within its scope.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -12,9 +14,12 @@
 #include "facility_commands.h"
 #include "opener_scope.h"
 #include "scripts/opener_link_click_js.h"
+#include "urlkit/url.h"
 
 namespace appshell::opener {
 namespace {
+
+constexpr std::string_view kBrowserSchemes[] = {"http", "https", "mailto", "tel"};
 
 void open_url_command(CommandCall& call) {
   std::optional<std::string> url = arg_string(call, "url");
@@ -82,7 +87,16 @@ constexpr CommandEntry kCommands[] = {
 Status Opener::open_url(std::string_view url, std::optional<std::string_view> with) const {
   // Only the default handler is reachable through the backend.
   if (with) return make_error(ErrorKind::invalid_argument, "opening with a named application");
-  return backend::open_uri(url);
+  // The desktop's default handler would open anything it has a handler for: a file a page
+  // just had written, a network share, a made-up scheme. Web, mail and phone addresses are
+  // all the browser is there for; the checked serialisation is what the desktop gets.
+  std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
+  if (!parsed)
+    return make_error(ErrorKind::invalid_argument, "not an address: " + std::string(url));
+  if (std::ranges::find(kBrowserSchemes, parsed->scheme()) == std::end(kBrowserSchemes))
+    return make_error(ErrorKind::invalid_argument,
+                      "not a web, mail or phone address: " + std::string(parsed->href()));
+  return backend::open_uri(parsed->href());
 }
 
 Facility init() {

@@ -89,6 +89,11 @@ WebviewWindowBuilder& WebviewWindowBuilder::on_page_load(PageLoadHandler handler
   return *this;
 }
 
+WebviewWindowBuilder& WebviewWindowBuilder::on_download(DownloadHandler handler) {
+  download_ = std::move(handler);
+  return *this;
+}
+
 Result<WebviewWindow> WebviewWindowBuilder::build() {
   AppCore& core = app_.core();
   const std::string& label = config_.label;
@@ -114,7 +119,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   // The entry exists before the backend creates the window, so that events the backend
   // reports while creating it already find their handlers.
   core.windows.push_back(WindowEntry{label, nullptr, spec.start_url, spec.allow_origin, navigation_,
-                                     new_window_, page_load_, config_});
+                                     new_window_, page_load_, config_, download_});
   Result<backend::NativeWindow*> native = backend::window_create(core, core.native, spec);
   if (!native) {
     remove_window(core, label);

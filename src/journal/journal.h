@@ -28,7 +28,8 @@ struct Journal {
   uint64_t last_seq = 0;             // never reset, not even by clearing
 };
 
-// Replaces the value after every "code=" (up to the next "&") with REDACTION_MASK.
+// Replaces the value after every "code=" (up to the next "&") with REDACTION_MASK; a name
+// spelt with percent escapes that decodes to something ending in "code" counts as "code".
 std::string redact_codes(std::string_view detail);
 // Cuts a UTF-8 text to at most `max_bytes` at a character boundary.
 std::string_view cap_utf8(std::string_view text, std::size_t max_bytes);

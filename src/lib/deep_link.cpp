@@ -10,8 +10,12 @@ namespace kirva_desktop_lib {
 
 namespace {
 
-// A JSON array of strings that all parse as URLs; nothing otherwise.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A JSON array of strings that all parse as URLs; nothing otherwise. The JSON reader would
+// skip a leading byte-order mark, which is not JSON text: such a payload is refused.
 std::optional<std::vector<urlkit::Url>> parse_payload(std::string_view payload) {
+  if (payload.starts_with(kByteOrderMark)) return std::nullopt;
   nlohmann::json array = nlohmann::json::parse(payload, nullptr, /*allow_exceptions=*/false);
   if (!array.is_array()) return std::nullopt;
   std::vector<urlkit::Url> urls;

@@ -40,6 +40,9 @@ appshell::NewWindowResponse on_new_window_request(const appshell::AppHandle& app
                                                   const urlkit::Url& url,
                                                   const appshell::NewWindowFeatures& features);
 void log_page_load(appshell::WebviewWindow& webview, const appshell::PageLoadPayload& payload);
+// A download the shell cancelled: a web address goes to the default browser, anything else
+// is dropped; the journal gets a "téléchargement" entry either way.
+void on_download_request(const appshell::AppHandle& app, const urlkit::Url& url);
 
 // Deep links.
 void on_deep_link_event(const appshell::AppHandle& app, std::string_view payload);

@@ -22,6 +22,13 @@ bool is_local_content(const urlkit::Url& url) {
   return scheme == "about" || scheme == "blob" || scheme == "data";
 }
 
+// A page in any frame, a sandboxed one included, can ask for a window; the main window's own
+// navigation would then show a data: or blob: page that the page could never have navigated
+// the top level to itself. Those stay out of the main window.
+bool may_replace_main_page(const urlkit::Url& url) {
+  return url.scheme() != "data" && url.scheme() != "blob";
+}
+
 bool same_site(const urlkit::Url& url, const urlkit::Url& origin) {
   return url.scheme() == origin.scheme() && urlkit::same_host(url, origin) &&
          url.port_or_default() == origin.port_or_default();
@@ -35,6 +42,8 @@ bool navigation_policy(const appshell::AppHandle& app, const urlkit::Url& url) {
   std::string detail = inside ? "interne " : "externe ";
   detail += url.href();
   record(app, "navigation", detail);
+  // The opener hands web, mail and phone addresses to the desktop and refuses the rest, which
+  // then end with their "externe" entry.
   if (!inside) (void)app.state<appshell::opener::Opener>().open_url(url.href());
   return inside;
 }
@@ -42,7 +51,7 @@ bool navigation_policy(const appshell::AppHandle& app, const urlkit::Url& url) {
 appshell::NewWindowResponse on_new_window_request(const appshell::AppHandle& app,
                                                   const urlkit::Url& url,
                                                   const appshell::NewWindowFeatures&) {
-  if (navigation_policy(app, url)) {
+  if (navigation_policy(app, url) && may_replace_main_page(url)) {
     if (auto main = app.get_webview_window(kMainLabel)) (void)main->navigate(url);
   }
   return appshell::NewWindowResponse::deny;

@@ -21,6 +21,8 @@ appshell::Status setup_app(appshell::AppHandle& app) {
         return on_new_window_request(handle, url, features);
       });
   builder->on_page_load(log_page_load);
+  builder->on_download(
+      [handle = app](const urlkit::Url& url) { on_download_request(handle, url); });
 
   appshell::Result<appshell::WebviewWindow> window = builder->build();
   if (!window) return window.error();

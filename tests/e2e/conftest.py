@@ -44,10 +44,16 @@ def service():
     fixture_service.stop()
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "two_monitors: the test's desktop has two monitors side "
+                            "by side (Xorg with the dummy driver instead of Xvfb)")
+
+
 @pytest.fixture
 def desktop(request, tmp_path):
     print(f"test folder: {tmp_path}")
-    private_desktop = Desktop(str(tmp_path)).start()
+    two_monitors = request.node.get_closest_marker("two_monitors") is not None
+    private_desktop = Desktop(str(tmp_path), two_monitors).start()
     yield private_desktop
     if _failed(request.node):
         _keep_evidence(private_desktop)

@@ -16,7 +16,9 @@ namespace appshell {
 namespace opener {
 // Registered as shared state by the facility.
 struct Opener {
-  // Opens the address in the user's default browser (or with the named application).
+  // Opens the address in the user's default browser (or with the named application). Only
+  // http, https, mailto and tel addresses are handed over; others are refused
+  // (invalid_argument).
   Status open_url(std::string_view url, std::optional<std::string_view> with = std::nullopt) const;
 };
 // The facility with its defaults, including its link-click script.

@@ -59,6 +59,8 @@ bool fire_new_window(const AppHandle& app, std::string_view label, std::string_v
                      const NewWindowFeatures& features = {});
 void fire_page_load(const AppHandle& app, std::string_view label, std::string_view url,
                     PageLoadEvent event);
+// The webview started a download (which the shell cancels).
+void fire_download(const AppHandle& app, std::string_view label, std::string_view url);
 void fire_menu_event(const AppHandle& app, std::string_view id);
 void fire_open_urls(const AppHandle& app, const std::vector<std::string>& urls);
 void fire_activate(const AppHandle& app);

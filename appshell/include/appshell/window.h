@@ -74,6 +74,9 @@ using NavigationHandler = std::function<bool(const urlkit::Url&)>;
 using NewWindowHandler =
     std::function<NewWindowResponse(const urlkit::Url&, const NewWindowFeatures&)>;
 using PageLoadHandler = std::function<void(WebviewWindow&, const PageLoadPayload&)>;
+// A download the page started (a link with `download`, an attachment response...). The
+// webview never writes a file: the shell has cancelled the download before the handler runs.
+using DownloadHandler = std::function<void(const urlkit::Url&)>;
 
 // Builds a window with its webview. Sizes are logical points.
 class WebviewWindowBuilder {
@@ -90,6 +93,7 @@ class WebviewWindowBuilder {
   WebviewWindowBuilder& on_navigation(NavigationHandler handler);
   WebviewWindowBuilder& on_new_window(NewWindowHandler handler);
   WebviewWindowBuilder& on_page_load(PageLoadHandler handler);
+  WebviewWindowBuilder& on_download(DownloadHandler handler);
 
   // Creates the window and its webview, lets the facilities restore it, and starts loading.
   Result<WebviewWindow> build();
@@ -103,6 +107,7 @@ class WebviewWindowBuilder {
   NavigationHandler navigation_;
   NewWindowHandler new_window_;
   PageLoadHandler page_load_;
+  DownloadHandler download_;
 };
 
 }  // namespace appshell

@@ -67,6 +67,10 @@ void destroy_window_silently(NativeWindow& window);
 void apply_window_options(NativeWindow& window, const WindowSpec& spec);
 // present_time.cpp
 guint32 present_time(GtkWindow* window);
+// drag_drop.cpp: drags from other applications never reach the window's page.
+void refuse_outside_drops(NativeWindow& window);
+// downloads.cpp: every download of the context's webviews is cancelled, then reported.
+void refuse_downloads(NativeApp& app, WebKitWebContext* context);
 // local_scheme.cpp, ipc_scheme.cpp
 void register_local_scheme(NativeApp& app, WebKitWebContext* context);
 void register_ipc_scheme(NativeApp& app, WebKitWebContext* context);

@@ -15,6 +15,7 @@ WebKitWebContext* ensure_web_context(NativeApp& app) {
     app.web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
     register_local_scheme(app, app.web_context.get());
     register_ipc_scheme(app, app.web_context.get());
+    refuse_downloads(app, app.web_context.get());
   }
   return app.web_context.get();
 }
@@ -113,6 +114,7 @@ Result<NativeWindow*> window_create(AppCore&, NativeApp* app, const WindowSpec& 
   app->windows.push_back(std::move(window));
   connect_window_signals(*created);
   connect_webview_signals(*created);
+  if (spec.config.drag_drop_enabled) refuse_outside_drops(*created);
   if (spec.config.visible) gtk_widget_show(GTK_WIDGET(created->window));
   webkit_web_view_load_uri(created->webview, spec.start_url.c_str());
   return created;

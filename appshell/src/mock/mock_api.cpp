@@ -53,6 +53,10 @@ void fire_page_load(const AppHandle& app, std::string_view label, std::string_vi
   core_page_load(app.core(), label, url, event);
 }
 
+void fire_download(const AppHandle& app, std::string_view label, std::string_view url) {
+  core_download(app.core(), label, url);
+}
+
 void fire_menu_event(const AppHandle& app, std::string_view id) {
   core_menu_event(app.core(), id);
 }

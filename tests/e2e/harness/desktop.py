@@ -6,6 +6,7 @@ import socket
 from .app import App, Launch
 from .display import Display
 from .home import Home
+from .processes import end, spawn
 from .session_bus import SessionBus
 from .x11 import find_windows, run_x_tool, wait_window
 
@@ -14,13 +15,14 @@ _PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
 class Desktop:
-    def __init__(self, workdir):
+    def __init__(self, workdir, two_monitors=False):
         self.workdir = workdir
-        self.display = Display(workdir)
+        self.display = Display(workdir, two_monitors)
         self.bus = SessionBus(workdir)
         self.home = Home(workdir)
         self.browser = self.home.browser
         self.apps = []
+        self.helpers = []
 
     def start(self):
         self.display.start()
@@ -30,6 +32,8 @@ class Desktop:
     def stop(self):
         for app in reversed(self.apps):
             app.stop()
+        for helper in reversed(self.helpers):
+            end(helper)
         self.bus.stop()
         self.display.stop()
 
@@ -55,6 +59,13 @@ class Desktop:
         app = App(self, executable, args, env, inspector_address, len(self.apps))
         self.apps.append(app)
         return app.start()
+
+    def spawn(self, argv, log_path):
+        """Starts another program on this desktop (output to log_path); it ends with the
+        desktop."""
+        process = spawn(argv, self.env(), log_path)
+        self.helpers.append(process)
+        return process
 
     def launch(self, executable, *args, timeout=30):
         """Runs one more launch of an application to its end (a second instance hands its

@@ -1,5 +1,7 @@
-"""A private X display (Xvfb, one 1920x1080 monitor) with the openbox window manager, so that
-size hints, closing and activation behave as on a desktop."""
+"""A private X display with the openbox window manager, so that size hints, closing and
+activation behave as on a desktop: Xvfb with one 1920x1080 monitor, or, for the tests that need
+two monitors, Xorg with the dummy video driver and two 1280x1024 monitors side by side (GDK sees
+only one monitor on Xvfb, whatever RandR or Xinerama say)."""
 import os
 import subprocess
 
@@ -8,26 +10,53 @@ from .waiting import wait_until
 
 SCREEN = "1920x1080x24"
 
+# Two monitors side by side: DUMMY0 at the origin, DUMMY1 to its right.
+MONITOR_SIZE = (1280, 1024)
+SECOND_MONITOR_OUTPUT = "DUMMY1"
+_XORG_CONFIG = """\
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2560 1024
+  EndSubSection
+EndSection
+"""
+
 
 class Display:
-    def __init__(self, workdir):
+    def __init__(self, workdir, two_monitors=False):
         self.workdir = workdir
-        self.xvfb = None
+        self.two_monitors = two_monitors
+        self.server = None
         self.window_manager = None
         self.name = None
 
     def start(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN,
-                           "-nolisten", "tcp", "-noreset"],
-                          env=_base_env(), log_path=os.path.join(self.workdir, "xvfb.log"),
-                          pass_fds=(write_fd,))
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start; see xvfb.log")
-        self.name = ":" + number
+        if self.two_monitors:
+            self._start_server("Xorg", ["Xorg", "-config", self._write_xorg_config(),
+                                        "-logfile", os.path.join(self.workdir, "xorg-server.log")])
+            self._set_up_two_monitors()
+        else:
+            self._start_server("Xvfb", ["Xvfb", "-screen", "0", SCREEN])
         env = dict(_base_env(), DISPLAY=self.name, HOME=self.workdir)
         self.window_manager = spawn(["openbox", "--sm-disable"], env=env,
                                     log_path=os.path.join(self.workdir, "openbox.log"))
@@ -43,9 +72,51 @@ class Display:
         return (manager.returncode == 0 and "Openbox" in manager.stdout
                 and clients.returncode == 0)
 
+    def remove_second_monitor(self):
+        """Takes the second monitor away, as unplugging it would."""
+        self._xrandr("--output", SECOND_MONITOR_OUTPUT, "--off")
+        self._probe_outputs()
+
     def stop(self):
         end(self.window_manager)
-        end(self.xvfb)
+        end(self.server)
+
+    def _start_server(self, name, argv):
+        read_fd, write_fd = os.pipe()
+        log_name = name.lower() + ".log"
+        self.server = spawn([*argv, "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"],
+                            env=_base_env(), log_path=os.path.join(self.workdir, log_name),
+                            pass_fds=(write_fd,))
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError(f"{name} did not start; see {log_name}")
+        self.name = ":" + number
+
+    def _write_xorg_config(self):
+        path = os.path.join(self.workdir, "xorg.conf")
+        with open(path, "w") as f:
+            f.write(_XORG_CONFIG)
+        return path
+
+    def _set_up_two_monitors(self):
+        width, height = MONITOR_SIZE
+        mode = f"{width}x{height}"
+        self._xrandr("--addmode", SECOND_MONITOR_OUTPUT, mode)
+        self._xrandr("--output", "DUMMY0", "--mode", mode, "--pos", "0x0",
+                     "--output", SECOND_MONITOR_OUTPUT, "--mode", mode, "--pos", f"{width}x0")
+        self._probe_outputs()
+
+    def _probe_outputs(self):
+        # The dummy driver marks an output connected or not when its outputs are probed, which
+        # a plain query does. GDK reads the screen without probing, so until then it would
+        # still see the second output as unplugged and leave its monitor out.
+        self._xrandr("--query")
+
+    def _xrandr(self, *args):
+        return subprocess.run(["xrandr", *args], env=dict(_base_env(), DISPLAY=self.name),
+                              check=True, capture_output=True, text=True, timeout=30).stdout
 
 
 def _base_env():

@@ -1,6 +1,8 @@
 """The stub default browser: a desktop entry in the private XDG_DATA_HOME whose command appends
 the address it is given to a log, made the default handler of web, mail and phone addresses in
-the private XDG_CONFIG_HOME/mimeapps.list. It records what the user's browser would open."""
+the private XDG_CONFIG_HOME/mimeapps.list. It records what the user's browser would open. It is
+also the default handler of other schemes and of common file types, so that it records anything
+else the application would hand to the desktop."""
 import os
 import shlex
 import stat
@@ -9,6 +11,12 @@ from .waiting import wait_until
 
 DESKTOP_ID = "stub-browser.desktop"
 SCHEMES = ("http", "https", "mailto", "tel")
+# What else the stub stands in for, so that it records an address the application should never
+# hand to the desktop: other schemes a page could name, and the file types that the desktop
+# would open a file: address with.
+CAUGHT_SCHEMES = ("file", "smb", "ftp", "javascript", "data", "blob", "kirva-desktop",
+                  "made-up-scheme")
+CAUGHT_TYPES = ("text/plain", "text/html", "application/octet-stream", "inode/directory")
 
 
 class StubBrowser:
@@ -22,13 +30,15 @@ class StubBrowser:
 
         applications = os.path.join(data_home, "applications")
         os.makedirs(applications, exist_ok=True)
-        mime_types = "".join(f"x-scheme-handler/{s};" for s in SCHEMES)
+        types = ([f"x-scheme-handler/{s}" for s in SCHEMES + CAUGHT_SCHEMES]
+                 + list(CAUGHT_TYPES))
         with open(os.path.join(applications, DESKTOP_ID), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Stub Browser\n"
-                    f"Exec={script} %u\nMimeType={mime_types}\nNoDisplay=true\n")
+                    f"Exec={script} %u\nMimeType={''.join(t + ';' for t in types)}\n"
+                    "NoDisplay=true\n")
         with open(os.path.join(config_home, "mimeapps.list"), "w") as f:
             f.write("[Default Applications]\n")
-            f.writelines(f"x-scheme-handler/{s}={DESKTOP_ID}\n" for s in SCHEMES)
+            f.writelines(f"{t}={DESKTOP_ID}\n" for t in types)
 
     def opened(self):
         """The addresses the browser was asked to open, in order."""

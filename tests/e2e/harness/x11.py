@@ -50,6 +50,9 @@ class Window:
         return wait_until(lambda: predicate(self.size()) and self.size(),
                           lambda: f"{what} (size is {self.size()})", timeout)
 
+    def maximize(self):
+        self.desktop.x("wmctrl", "-i", "-r", self.id, "-b", "add,maximized_vert,maximized_horz")
+
     def minimize(self):
         self.desktop.x("xdotool", "windowminimize", "--sync", self.id)
 

@@ -37,5 +37,31 @@ TEST_F(OpenerTest, OpensInTheDefaultBrowserAndReturnsItsErrors) {
   EXPECT_EQ(mock::opened_uris(), std::vector<std::string>{"https://elsewhere.example/a?b#c"});
 }
 
+// The desktop gets web, mail and phone addresses only, in the form that was checked.
+TEST_F(OpenerTest, HandsOnlyWebMailAndPhoneAddressesToTheDesktop) {
+  App app = testing::build(builder_);
+  const opener::Opener& opener = app.handle().state<opener::Opener>();
+  const char* opened[] = {"http://elsewhere.example/", "HTTPS://Elsewhere.example/a",
+                          "mailto:someone@example.com", "tel:+33123456789"};
+  const char* refused[] = {"file:///etc/passwd",
+                           "smb://server/share/setup.exe",
+                           "javascript:alert(1)",
+                           "kirva-desktop://auth/callback?code=a",
+                           "data:text/html,<p>x</p>",
+                           "made-up:thing",
+                           "ftp://elsewhere.example/",
+                           "\t file:///etc/passwd",
+                           "not an address"};
+  for (const char* url : opened) EXPECT_TRUE(opener.open_url(url)) << url;
+  for (const char* url : refused) {
+    Status status = opener.open_url(url);
+    ASSERT_FALSE(status) << url;
+    EXPECT_EQ(status.error().kind, ErrorKind::invalid_argument) << url;
+  }
+  EXPECT_EQ(mock::opened_uris(),
+            (std::vector<std::string>{"http://elsewhere.example/", "https://elsewhere.example/a",
+                                      "mailto:someone@example.com", "tel:+33123456789"}));
+}
+
 }  // namespace
 }  // namespace appshell

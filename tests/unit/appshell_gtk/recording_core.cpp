@@ -55,6 +55,10 @@ void core_page_load(AppCore& core, std::string_view, std::string_view url, PageL
       std::string(url));
 }
 
+void core_download(AppCore& core, std::string_view, std::string_view url) {
+  core.events.push_back("download " + std::string(url));
+}
+
 void core_menu_event(AppCore&, std::string_view) {}
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls) {
   for (const std::string& url : urls) core.events.push_back("open " + url);

@@ -91,6 +91,26 @@ TEST_F(DeepLinkTest, TheSignInCodeNeverReachesTheJournal) {
   EXPECT_EQ(new_entries().at(0).detail, "kirva-desktop://auth/callback?code=" + kMask);
 }
 
+// A name spelt with an escape passes the callback test (names are decoded there), so the
+// journal must mask it too: in the "lien" entry and in the navigation to the callback page.
+TEST_F(DeepLinkTest, AnEscapedCodeNameIsAcceptedAndStillMasked) {
+  handle_deep_link(handle(),
+                   *urlkit::Url::parse("kirva-desktop://auth/callback?cod%65=s3cr3t&state=1"));
+  const std::string target = "https://www.kirva.example/auth/callback?cod%65=s3cr3t&state=1";
+  ASSERT_FALSE(new_calls().empty());
+  EXPECT_EQ(new_calls()[0], (appshell::mock::Call{"navigate", target}));
+  EXPECT_TRUE(appshell::mock::fire_navigation(handle(), "main", target));
+  appshell::mock::fire_page_load(handle(), "main", target, appshell::PageLoadEvent::started);
+
+  std::vector<std::string> details;
+  for (const journal::JournalEntry& entry : new_entries()) details.push_back(entry.detail);
+  EXPECT_EQ(details,
+            (std::vector<std::string>{
+                "kirva-desktop://auth/callback?cod%65=" + kMask + "&state=1",
+                "interne https://www.kirva.example/auth/callback?cod%65=" + kMask + "&state=1",
+                "début https://www.kirva.example/auth/callback?cod%65=" + kMask + "&state=1"}));
+}
+
 TEST_F(DeepLinkTest, EventPayloadsAreHandledWholeOrNotAtAll) {
   struct Case {
     const char* payload;
@@ -107,6 +127,8 @@ TEST_F(DeepLinkTest, EventPayloadsAreHandledWholeOrNotAtAll) {
       {R"(["kirva-desktop://x/1"] trailing)", 0},
       {"[\"kirva-desktop://x/\xff\"]", 0},
       {"", 0},
+      // Byte for byte: a byte-order mark before the array is not JSON text.
+      {"\xEF\xBB\xBF[\"kirva-desktop://x/1\"]", 0},
   };
   for (const Case& c : cases) {
     on_deep_link_event(handle(), c.payload);

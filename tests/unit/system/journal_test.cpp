@@ -32,6 +32,33 @@ TEST(Journal, MasksEveryCodeValueUpToTheNextAmpersand) {
   }
 }
 
+// The callback test decodes parameter names, so a name that decodes to "code" carries the
+// sign-in code as well and is masked the same way.
+TEST(Journal, MasksCodeNamesWrittenWithPercentEscapes) {
+  const std::string mask = "\u2022\u2022\u2022";
+  const RedactCase cases[] = {
+      {"kirva-desktop://auth/callback?cod%65=abc&state=1",
+       "kirva-desktop://auth/callback?cod%65=" + mask + "&state=1"},
+      {"x?%63ode=abc", "x?%63ode=" + mask},
+      {"x?%63%6F%64%65=abc&y", "x?%63%6F%64%65=" + mask + "&y"},
+      {"x?c%6fd%65=abc", "x?c%6fd%65=" + mask},
+      {"interne https://h/auth/callback?state=s&barcod%65=9&code=1",
+       "interne https://h/auth/callback?state=s&barcod%65=" + mask + "&code=" + mask},
+      {"a=1&cod%65=x code=y&z", "a=1&cod%65=" + mask + "&z"},
+      // Not the name "code" once decoded: a capital, a broken escape, an encoded "=".
+      {"x?%43ode=123", "x?%43ode=123"},
+      {"x?cod%6=123", "x?cod%6=123"},
+      {"x?cod%6g=123", "x?cod%6g=123"},
+      {"x?code%3D123", "x?code%3D123"},
+      {"x?cod%2565=123", "x?cod%2565=123"},
+  };
+  for (const RedactCase& c : cases) {
+    Journal journal;
+    append_entry(journal, "lien", c.given);
+    EXPECT_EQ(journal.entries.back().detail, c.stored) << c.given;
+  }
+}
+
 TEST(Journal, KindIsStoredUnchanged) {
   Journal journal;
   append_entry(journal, "", "a");

@@ -33,6 +33,13 @@ struct PolicyCase {
   bool inside;
 };
 
+// Of the outside addresses, only these reach the desktop's default handler.
+bool for_the_browser(const urlkit::Url& url) {
+  for (std::string_view scheme : {"http", "https", "mailto", "tel"})
+    if (url.scheme() == scheme) return true;
+  return false;
+}
+
 void expect_policy(const appshell::AppHandle& app, const PolicyCase& c) {
   urlkit::Url url = *urlkit::Url::parse(c.address);
   appshell::mock::clear_opened_uris();
@@ -44,7 +51,7 @@ void expect_policy(const appshell::AppHandle& app, const PolicyCase& c) {
   EXPECT_EQ(entries[0].detail,
             journal::redact_codes(std::string(c.inside ? "interne " : "externe ") +
                                   std::string(url.href())));
-  if (c.inside)
+  if (c.inside || !for_the_browser(url))
     EXPECT_TRUE(appshell::mock::opened_uris().empty()) << c.address;
   else
     EXPECT_EQ(appshell::mock::opened_uris(), std::vector<std::string>{std::string(url.href())});
@@ -72,6 +79,13 @@ TEST_F(NavigationTest, KeepsTheServiceInsideAndSendsEverythingElseToTheBrowser) 
       {"mailto:help@kirva.example", false},
       {"tel:+33123456789", false},
       {"kirva-desktop://auth/callback?code=a", false},
+      // Outside, journaled, and never handed to the desktop.
+      {"file:///etc/passwd", false},
+      {"smb://server/share/setup.exe", false},
+      {"javascript:alert(1)", false},
+      {"made-up-scheme:payload", false},
+      {"ftp://www.kirva.example/", false},
+      {"appshell://localhost/journal.html", false},
   };
   for (const PolicyCase& c : cases) expect_policy(handle(), c);
 }
@@ -126,6 +140,64 @@ TEST_F(NavigationTest, NewWindowForAnotherSiteOnlyOpensTheBrowser) {
   EXPECT_EQ(e[0].detail, "externe https://other.example/x");
   EXPECT_EQ(appshell::mock::opened_uris(), std::vector<std::string>{"https://other.example/x"});
   EXPECT_EQ(appshell::mock::window(handle(), "main")->calls.size(), calls_before);
+}
+
+// A frame (a sandboxed one too) asking for a window must not get a data: or blob: page into
+// the main window; the policy still keeps them inside, so nothing goes to the browser either.
+// A non-web outside address gets its entry and goes nowhere.
+TEST_F(NavigationTest, NewWindowNeverLoadsDataOrBlobPagesNorHandsOverForeignSchemes) {
+  struct Case {
+    const char* address;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"data:text/html,<form>sign in</form>", "interne data:text/html,<form>sign in</form>"},
+      {"blob:https://www.kirva.example/0f1e", "interne blob:https://www.kirva.example/0f1e"},
+      {"file:///etc/passwd", "externe file:///etc/passwd"},
+      {"javascript:alert(1)", "externe javascript:alert(1)"},
+  };
+  const auto calls_before = appshell::mock::window(handle(), "main")->calls.size();
+  for (const Case& c : cases) {
+    forget_entries();
+    EXPECT_FALSE(appshell::mock::fire_new_window(handle(), "main", c.address));
+    auto e = entries();
+    ASSERT_EQ(e.size(), 1u) << c.address;
+    EXPECT_EQ(e[0].detail, c.entry);
+  }
+  EXPECT_EQ(appshell::mock::window(handle(), "main")->calls.size(), calls_before);
+  EXPECT_TRUE(appshell::mock::opened_uris().empty());
+}
+
+// The webview never saves a download: a web address goes to the browser, which asks the
+// user; anything else is dropped. Each gets its entry.
+TEST_F(NavigationTest, DownloadsGoToTheBrowserOrNowhereAndAreJournaled) {
+  struct Case {
+    const char* address;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"https://www.kirva.example/files/report.pdf",
+       "externe https://www.kirva.example/files/report.pdf"},
+      {"http://other.example/a.zip", "externe http://other.example/a.zip"},
+      {"data:application/octet-stream;base64,TVqQ",
+       "refusé data:application/octet-stream;base64,TVqQ"},
+      {"blob:https://www.kirva.example/0f1e", "refusé blob:https://www.kirva.example/0f1e"},
+      {"file:///etc/passwd", "refusé file:///etc/passwd"},
+      {"mailto:help@kirva.example", "refusé mailto:help@kirva.example"},
+  };
+  forget_entries();
+  for (const Case& c : cases) appshell::mock::fire_download(handle(), "main", c.address);
+  auto e = entries();
+  ASSERT_EQ(e.size(), std::size(cases));
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    EXPECT_EQ(e[i].kind, "téléchargement");
+    EXPECT_EQ(e[i].detail, cases[i].entry);
+  }
+  EXPECT_EQ(appshell::mock::opened_uris(),
+            (std::vector<std::string>{"https://www.kirva.example/files/report.pdf",
+                                      "http://other.example/a.zip"}));
+  EXPECT_EQ(appshell::mock::window(handle(), "main")->current_url,
+            "https://www.kirva.example/auth/login");
 }
 
 TEST_F(NavigationTest, NewWindowWithoutAddressLoadsAboutBlank) {
