@@ -7,6 +7,8 @@ SIGN_IN = "/auth/login"
 EVENTS = "/explore/events"
 OUTSIDE = "http://127.0.0.1:18474/ailleurs"
 SIGN_IN_LINK = "kirva-desktop://auth/callback?code=secret&state=1"
+# The same callback with the parameter's name written with a percent escape.
+ESCAPED_SIGN_IN_LINK = "kirva-desktop://auth/callback?cod%65=secret&state=2"
 
 
 def test_the_open_journal_shows_what_happens_in_the_main_window(service, desktop, start_kirva,
@@ -39,6 +41,13 @@ def test_the_open_journal_shows_what_happens_in_the_main_window(service, desktop
     assert launch_kirva(SIGN_IN_LINK).status == 0
     seen = journal.wait_row(row("lien", "kirva-desktop://auth/callback?code=•••&state=1"),
                             start=seen)
+    seen = journal.wait_row(
+        row("navigation", f"interne {service.url('/auth/callback')}?code=•••&state=1"),
+        start=seen)
+    assert launch_kirva(ESCAPED_SIGN_IN_LINK).status == 0
+    seen = journal.wait_row(row("lien", "kirva-desktop://auth/callback?cod%65=•••&state=2"),
+                            start=seen)
     journal.wait_row(row("navigation",
-                         f"interne {service.url('/auth/callback')}?code=•••&state=1"), start=seen)
+                         f"interne {service.url('/auth/callback')}?cod%65=•••&state=2"),
+                     start=seen)
     assert [text for text in journal.texts() if "secret" in text] == []
