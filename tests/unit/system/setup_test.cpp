@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "appshell/facilities.h"
 #include "appshell/mock.h"
 #include "journal/journal.h"
@@ -37,11 +41,19 @@ TEST(Assembly, RegistersTheFacilitiesInOrderAndTheJournalBeforeAnyWindow) {
 }
 
 // The script the service's pages read to know they run in the desktop application: the
-// version as a string, and a mark on the document element where there is one.
-TEST(InitializationScript, MarksThePageWithTheVersion) {
+// version as a string and a mark on the document element where there is one, then the
+// reporting script, which is the file of the tree as it stands without its final line feeds.
+TEST(InitializationScript, MarksThePageWithTheVersionThenAddsTheReportingScript) {
+  std::ifstream file(KIRVA_REPORTING_SCRIPT, std::ios::binary);
+  ASSERT_TRUE(file) << KIRVA_REPORTING_SCRIPT;
+  std::string reporting((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  while (!reporting.empty() && reporting.back() == '\n') reporting.pop_back();
+  ASSERT_TRUE(reporting.starts_with("(function () {\n")) << "one immediately invoked function";
+  ASSERT_TRUE(reporting.ends_with("\n})();"));
+
   const struct {
     const char* version;
-    const char* script;
+    const char* marker;
   } cases[] = {
       {"0.1.0",
        "window.__KIRVA_DESKTOP__ = \"0.1.0\";\n"
@@ -50,7 +62,8 @@ TEST(InitializationScript, MarksThePageWithTheVersion) {
        "window.__KIRVA_DESKTOP__ = \"12.30.4\";\n"
        "if (document.documentElement) document.documentElement.dataset.desktop = \"1\";\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(compose_initialization_script(c.version), c.script);
+  for (const auto& c : cases)
+    EXPECT_EQ(compose_initialization_script(c.version), c.marker + reporting) << c.version;
 }
 
 TEST(SetupHook, BuildsTheMainWindowFromItsEntryWithTheScriptAndNothingElse) {
