@@ -29,8 +29,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 echo "== unit tests with AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
+# -O1 with line tables only: the instrumented build compiles in about a third of the time of
+# the product's -O2 -g, and the sanitizers' reports still name files and lines.
 cmake -S . -B "$asan_dir" -G Ninja -DKIRVA_SANITIZE=ON -DKIRVA_BUILD_APP=OFF \
-  -DKIRVA_BUILD_BENCH=OFF >/dev/null
+  -DKIRVA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
+  -DCMAKE_C_FLAGS="-O1 -g1" >/dev/null
 # Only the test programs and what they need: no command-line tools beyond the code generators.
 cmake --build "$asan_dir" -j "$jobs" --target tests/unit/all
 # CTest gives each suite its private configuration folder, as in the product build.
