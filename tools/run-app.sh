@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Starts the application. Without a display (a server, a container), it starts a virtual one
-# (Xvfb) and a private session bus, saves a screenshot of the screen once the window is up, and
-# says where; the application then runs until it is closed or interrupted.
+# (Xvfb) and a private session bus, saves a screenshot of the window once its first page has
+# painted, and says where; the application then runs until it is closed or interrupted.
+#   tools/run-app.sh PATH-TO-kirva-desktop
+# KIRVA_SCREENSHOT names the screenshot file (default: kirva-desktop-screenshot.png beside the
+# executable).
 set -euo pipefail
 app=${1:?usage: run-app.sh PATH-TO-kirva-desktop}
 app=$(readlink -f "$app")
+link="kirva-desktop://auth/callback?code=demo&state=demo"
+
+# The desktop services a full session has and a bare one lacks (accessibility bus, portals,
+# sound server) are not looked for, so their absence prints no warnings. This is the scripts'
+# choice for a first run and for the tests; the application itself sets none of it.
+export NO_AT_BRIDGE=1 GTK_A11Y=none GTK_USE_PORTAL=0 GIO_USE_VFS=local
+export PULSE_SERVER=${PULSE_SERVER:-unix:/nonexistent} WEBKIT_GST_DISABLE_MEDIA_SOURCE=1
 
 if [ -n "${DISPLAY:-}" ]; then
+  echo "To hand it a sign-in link, run in another terminal:  $app '$link'"
   exec "$app"
 fi
 
@@ -19,22 +30,34 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display"
 
-shot="$(dirname "$app")/kirva-desktop-screenshot.png"
+shot=${KIRVA_SCREENSHOT:-"$(dirname "$app")/kirva-desktop-screenshot.png"}
 # A private session bus: the application is unique on it and receives forwarded links there.
 dbus-run-session -- bash -c '
-  "$1" &
-  app=$!
+  app=$1 shot=$2 link=$3
+  "$app" &
+  pid=$!
+  window=
   for _ in $(seq 150); do
-    xdotool search --name "^KIRVA$" >/dev/null 2>&1 && break
-    kill -0 $app 2>/dev/null || break
+    window=$(xdotool search --name "^KIRVA$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    kill -0 $pid 2>/dev/null || break
     sleep 0.2
   done
-  sleep 3  # let the first page paint
-  if import -window root "$2" 2>/dev/null; then
-    echo "Screenshot of the virtual screen: $2"
+  # The window shows its background colour alone until the first page paints: wait (up to 30 s)
+  # for a second colour in it.
+  painted=
+  for _ in $(seq 60); do
+    [ -n "$window" ] || break
+    colours=$(import -window "$window" -format "%k" info: 2>/dev/null || echo 0)
+    if [ "${colours:-0}" -gt 1 ]; then painted=yes; break; fi
+    sleep 0.5
+  done
+  if [ -n "$window" ] && import -window "$window" "$shot" 2>/dev/null; then
+    echo "Screenshot of the window${painted:+ (first page painted)}: $shot"
   else
     echo "The window did not come up; no screenshot taken."
   fi
   echo "The application runs on $DISPLAY; press Ctrl+C to stop it."
-  wait $app
-' run-app "$app" "$shot"
+  echo "To hand it a sign-in link, run in another terminal:"
+  echo "  DISPLAY=$DISPLAY DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS $app '"'"'$link'"'"'"
+  wait $pid
+' run-app "$app" "$shot" "$link"
