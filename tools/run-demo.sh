@@ -11,6 +11,8 @@ log=$(mktemp)
 /usr/bin/python3 "$here/demo/demo_service.py" "$port" >"$log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null || true; wait $service 2>/dev/null || true; rm -f "$log"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 for _ in $(seq 100); do
   grep -q "^Demo service on" "$log" && break
   if ! kill -0 $service 2>/dev/null; then cat "$log" >&2; exit 1; fi

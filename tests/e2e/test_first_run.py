@@ -31,13 +31,9 @@ def share_not_of(color, png):
     return other / (width * height)
 
 
-def port_free(port):
+def listening(port):
     with socket.socket() as s:
-        try:
-            s.bind(("127.0.0.1", port))
-            return True
-        except OSError:
-            return False
+        return s.connect_ex(("127.0.0.1", port)) == 0
 
 
 def test_make_run_demo_shows_the_sign_in_page_and_stops_its_service(tmp_path, kirva_desktop):
@@ -72,10 +68,20 @@ def test_make_run_demo_shows_the_sign_in_page_and_stops_its_service(tmp_path, ki
         inspector.wait_target(lambda t: t.url.startswith(ORIGIN + "/explore/events"),
                               "the demo's events page")
 
+        # The printed command hands the running application a sign-in link.
+        command = output().split("run in another terminal:\n", 1)[1].splitlines()[0].strip()
+        assert "kirva-desktop://auth/callback?" in command
+        subprocess.run(["sh", "-c", command], env=env, timeout=30, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        inspector.wait_target(lambda t: t.url.startswith(ORIGIN + "/auth/callback?code=demo"),
+                              "the demo's sign-in callback page")
+
         # Ctrl+C ends the application, and the demo service with it.
         os.killpg(run.pid, signal.SIGINT)
         run.wait(30)
-        wait_until(lambda: port_free(SERVICE_PORT), "the demo service to release its port", 10)
+        for port, what in ((SERVICE_PORT, "the demo service"),
+                           (int(inspector_address.split(":")[1]), "the application")):
+            wait_until(lambda: not listening(port), f"{what} to end", 10)
     finally:
         end(run)
 
