@@ -59,10 +59,12 @@ class RestoreMarker {
 };
 
 Status apply(const WebviewWindow& window, const RestoreSteps& steps) {
-  if (steps.move_to)
+  if (steps.move_to) {
     if (Status moved = window.set_outer_position(*steps.move_to); !moved) return moved;
-  if (steps.resize_to)
+  }
+  if (steps.resize_to) {
     if (Status resized = window.set_inner_size(*steps.resize_to); !resized) return resized;
+  }
   if (steps.maximize) {
     WindowEntry* entry = find_window(window.app_handle().core(), window.label());
     if (!entry || !entry->native)

@@ -21,7 +21,6 @@ class WindowStateStore {
   WindowStateStore(Options options, std::string_view identifier);
 
   const Options& options() const { return options_; }
-  std::string identifier() const { return identifier_; }
 
   // A window became ready: its record is applied, or made from the window as it is.
   void window_ready(const WebviewWindow& window);

@@ -56,7 +56,7 @@ def wait_geometry(window, position=None, size=None):
         return ((position is None or window.position() == position)
                 and (size is None or window.size() == size))
     wait_until(matches, lambda: f"the window at {position} sized {size} (it is at "
-                                f"{window.position()} sized {window.size()})", timeout=15)
+                                f"{window.position()} sized {window.size()})")
 
 
 def test_first_run_saves_the_main_window_at_1280_by_800_where_it_was(service, desktop,

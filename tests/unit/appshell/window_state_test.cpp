@@ -50,6 +50,7 @@ class WindowStateTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "window-state-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     config_home_ = pattern;
+    if (const char* before = getenv("XDG_CONFIG_HOME")) config_home_before_ = before;
     setenv("XDG_CONFIG_HOME", config_home_.c_str(), 1);
     directory_ = config_home_ + "/example.kirva.test";
     path_ = directory_ + "/.window-state.json";
@@ -58,6 +59,10 @@ class WindowStateTest : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     fs::remove_all(config_home_);
+    if (config_home_before_)
+      setenv("XDG_CONFIG_HOME", config_home_before_->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
   }
 
   AppHandle start(uint32_t flags = REMEMBER_SIZE | REMEMBER_POSITION) {
@@ -119,6 +124,7 @@ class WindowStateTest : public ::testing::Test {
   }
 
   std::string config_home_, directory_, path_;
+  std::optional<std::string> config_home_before_;
   std::optional<App> app_;
 };
 
@@ -140,7 +146,10 @@ TEST_F(WindowStateTest, FirstRunRecordsTheWindowAsItIsAndWritesItWhenTheLastWind
 TEST_F(WindowStateTest, QuittingSavesTheOpenWindowsAsTheyAreNow) {
   start();
   open("main", 0, 0, 1280, 800);
-  mock::set_window_minimized(handle(), "main", true);  // a minimized window is not read
+  // Minimized: its size and place at exit are the icon's, not the window's.
+  mock::set_window_minimized(handle(), "main", true);
+  mock::fire_window_moved(handle(), "main", {-32000, -32000});
+  mock::fire_window_resized(handle(), "main", {160, 28});
   open("journal", 10, 10, 900, 600);
   mock::fire_window_moved(handle(), "journal", {50, 60});
 
