@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
+echo "Building and testing everything (the first build takes a while; later ones are quick)."
 
 echo "== product build and unit tests"
 cmake -S . -B build -G Ninja
