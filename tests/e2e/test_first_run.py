@@ -90,19 +90,27 @@ def test_unreachable_service_shows_a_readable_error_page(desktop, kirva_desktop)
     # Nothing listens on the service's port: the sign-in page cannot be loaded.
     app = desktop.start_app(kirva_desktop)
     window = app.wait_window("KIRVA")
-    # The inspector lists a page shown in place of a failed load under the failed address.
-    page = Page(app.inspector, app.inspector.wait_target(
-        lambda t: ORIGIN + "/auth/login" in (t.url, t.name), "the page of the failed load"))
-    page.wait_value("document.querySelector('h1') !== null", True)
-
-    assert ORIGIN + "/auth/login" in page.evaluate("document.body.innerText")
-    text = page.evaluate("getComputedStyle(document.querySelector('h1')).color")
+    # The window's only page: the one shown in place of the failed load.
+    page = Page(app.inspector, app.inspector.wait_target(lambda t: True, "the window's page"))
+    wait_until(lambda: page.evaluate(FIRST_TEXT_COLOR), "a page with text")
+    text = page.evaluate(FIRST_TEXT_COLOR)
     shot = window.screenshot("unreachable", page)
     # The page paints no background of its own: the window's colour shows around the text.
     assert window.color_at(5, 5) == BACKGROUND
     assert contrast(parse_rgb(text), BACKGROUND) >= 7, f"text colour {text}"
+    assert ORIGIN + "/auth/login" in page.evaluate("document.body.innerText")
     # The text is drawn: the window holds light pixels.
     assert share_not_of(BACKGROUND, shot) > 0.001
+
+
+# The colour of the page's first visible text.
+FIRST_TEXT_COLOR = """(function () {
+  if (!document.body) return null;
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT,
+      {acceptNode: n => n.textContent.trim() ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP});
+  const node = walker.nextNode();
+  return node ? getComputedStyle(node.parentElement).color : null;
+})()"""
 
 
 def parse_rgb(css):
