@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appshell/config.h"
+#include "appshell/menu.h"
 #include "appshell/result.h"
 #include "appshell/window.h"
 
@@ -75,6 +76,16 @@ Status window_set_inner_size(NativeWindow* window, PhysicalSize size);
 Result<std::vector<Monitor>> available_monitors(NativeApp* app);
 // The pointer's place on the screen, in physical pixels.
 Result<PhysicalPosition> cursor_position(NativeApp* app);
+
+// What the About item shows.
+struct AboutInfo {
+  std::string name;
+  std::string version;
+};
+// Shows the menu as the menu bar of every window, those to come included, in place of the
+// one before. Choosing a standard item performs its action; choosing another text item
+// reports core_menu_event with its id.
+Status app_set_menu_bar(NativeApp* app, menu::Menu menu, const AboutInfo& about);
 
 // Opens an address with the user's default handler for it.
 Status open_uri(std::string_view uri);

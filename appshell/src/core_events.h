@@ -28,6 +28,8 @@ void core_page_load(AppCore& core, std::string_view label, std::string_view url,
 // address that does not parse is not reported.
 void core_download(AppCore& core, std::string_view label, std::string_view url);
 void core_menu_event(AppCore& core, std::string_view id);
+// The standard Quit item was chosen: the application exits as it does on the shell's exit.
+void core_quit_requested(AppCore& core);
 // Addresses opened with the application (launch arguments or a second launch).
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls);
 // A second launch without addresses: bring the main window to the front.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "appshell/facilities.h"
@@ -96,7 +97,12 @@ Status Opener::open_url(std::string_view url, std::optional<std::string_view> wi
   if (std::ranges::find(kBrowserSchemes, parsed->scheme()) == std::end(kBrowserSchemes))
     return make_error(ErrorKind::invalid_argument,
                       "not a web, mail or phone address: " + std::string(parsed->href()));
-  return backend::open_uri(parsed->href());
+  // A bare origin keeps its written form: serialising only adds the path "/", and the two
+  // name the same page (the application's "on the web" item opens its origin so).
+  std::string href(parsed->href());
+  if (href.size() == url.size() + 1 && href.starts_with(url) && href.back() == '/')
+    return backend::open_uri(url);
+  return backend::open_uri(href);
 }
 
 Facility init() {

@@ -1,58 +1,18 @@
-// Parsing speed of urlkit::Url: typical service addresses, and every input of urltestdata.json.
-// Reports the time per address (time_per_address) and heap allocations per parse
-// (allocs_per_parse).
+// Parsing speed of urlkit::Url on each input set of url_sets.h: typical service addresses,
+// every input of urltestdata.json, and the documentation set of real-world addresses. Reports
+// the time per address (time_per_address) and heap allocations per parse (allocs_per_parse).
+// Instructions per address are measured by instructions-per-url.sh (callgrind).
 #include <benchmark/benchmark.h>
 #include <urlkit/url.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "allocation_counter.h"
+#include "url_sets.h"
 
 namespace {
 
 using urlkit::Url;
-
-const std::vector<std::string> kTypicalAddresses = {
-    "https://www.kirva.example/explore/events?x=1#top",
-    "https://www.kirva.example/auth/login",
-    "https://kirva.example/",
-    "https://www.kirva.example/u/alice/posts/12345?ref=feed&page=2",
-    "http://127.0.0.1:18473/journal.html",
-    "appshell://localhost/journal.html",
-    "appshell-ipc://localhost/debug_log",
-    "kirva-desktop://open/event/42",
-};
-
-struct Case {
-  std::string input;
-  std::optional<Url> base;
-};
-
-// urltestdata.json's inputs with their bases parsed beforehand, so that only the input's parse
-// is timed. The label reports how many inputs were timed.
-std::vector<Case> load_wpt_cases() {
-  std::ifstream file(URLKIT_WPT_DIR "/urltestdata.json", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  const auto data = nlohmann::json::parse(text.str(), nullptr, false);
-  std::vector<Case> cases;
-  if (data.is_discarded()) return cases;
-  for (const auto& entry : data) {
-    if (!entry.is_object()) continue;
-    Case c{entry["input"], std::nullopt};
-    if (!entry["base"].is_null()) {
-      c.base = Url::parse(entry["base"].get<std::string>());
-      if (!c.base) continue;
-    }
-    cases.push_back(std::move(c));
-  }
-  return cases;
-}
 
 void report(benchmark::State& state, size_t addresses, uint64_t allocations) {
   const double parses = static_cast<double>(addresses) * static_cast<double>(state.iterations());
@@ -63,20 +23,32 @@ void report(benchmark::State& state, size_t addresses, uint64_t allocations) {
   state.counters["allocs_per_parse"] = static_cast<double>(allocations) / parses;
 }
 
-void BM_ParseTypicalAddresses(benchmark::State& state) {
+// Parses every input of the named set per iteration. The label reports how many inputs were
+// timed.
+void parse_set(benchmark::State& state, const char* name) {
+  const UrlSet set = load_url_set(name);
+  if (set.cases.empty()) {
+    state.SkipWithError("input set is empty or missing");
+    return;
+  }
   const uint64_t before = allocation_count();
   for (auto _ : state) {
-    for (const auto& address : kTypicalAddresses) {
-      auto url = Url::parse(address);
+    for (const auto& c : set.cases) {
+      auto url = Url::parse(c.input, c.base ? &*c.base : nullptr);
       benchmark::DoNotOptimize(url);
     }
   }
-  report(state, kTypicalAddresses.size(), allocation_count() - before);
+  report(state, set.cases.size(), allocation_count() - before);
+  state.SetLabel(std::to_string(set.cases.size()) + " inputs");
+}
+
+void BM_ParseTypicalAddresses(benchmark::State& state) {
+  parse_set(state, "typical");
 }
 BENCHMARK(BM_ParseTypicalAddresses);
 
 void BM_ParseOneTypicalAddress(benchmark::State& state) {
-  const std::string& address = kTypicalAddresses[0];
+  const std::string address = load_url_set("typical").cases.front().input;
   const uint64_t before = allocation_count();
   for (auto _ : state) {
     auto url = Url::parse(address);
@@ -87,18 +59,14 @@ void BM_ParseOneTypicalAddress(benchmark::State& state) {
 BENCHMARK(BM_ParseOneTypicalAddress);
 
 void BM_ParseUrlTestData(benchmark::State& state) {
-  static const std::vector<Case> cases = load_wpt_cases();
-  const uint64_t before = allocation_count();
-  for (auto _ : state) {
-    for (const auto& c : cases) {
-      auto url = Url::parse(c.input, c.base ? &*c.base : nullptr);
-      benchmark::DoNotOptimize(url);
-    }
-  }
-  report(state, cases.size(), allocation_count() - before);
-  state.SetLabel(std::to_string(cases.size()) + " inputs");
+  parse_set(state, "wpt");
 }
 BENCHMARK(BM_ParseUrlTestData);
+
+void BM_ParseDocumentationAddresses(benchmark::State& state) {
+  parse_set(state, "docs");
+}
+BENCHMARK(BM_ParseDocumentationAddresses);
 
 }  // namespace
 

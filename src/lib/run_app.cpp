@@ -11,6 +11,7 @@
 #include "journal/commands.h"
 #include "journal/journal.h"
 #include "lib/lib.h"
+#include "menu/menu.h"
 
 namespace kirva_desktop_lib {
 
@@ -60,6 +61,7 @@ appshell::Builder assemble_app() {
       .plugin(appshell::window_state::init(window_state))
       .manage(std::make_shared<journal::Journal>())
       .invoke_handler(journal::handle_command)
+      .on_menu_event(menu::handle_menu_event)
       .setup(setup_app);
   return builder;
 }

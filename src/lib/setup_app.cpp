@@ -1,9 +1,12 @@
 #include "appshell/facilities.h"
 #include "lib/lib.h"
+#include "menu/menu.h"
 
 namespace kirva_desktop_lib {
 
 appshell::Status setup_app(appshell::AppHandle& app) {
+  if (appshell::Status menu_bar = menu::build_menu_bar(app); !menu_bar) return menu_bar;
+
   const appshell::WindowConfig* entry = find_main_entry(app.config());
   if (!entry) appshell::fatal("fenêtre main");
 

@@ -37,6 +37,16 @@ def kirva_desktop():
     return path
 
 
+@pytest.fixture(scope="session")
+def artefacts(kirva_desktop):
+    """A folder for pictures that outlive the test run: $KIRVA_E2E_ARTEFACTS, or e2e-artefacts
+    in the build folder of the application under test."""
+    path = os.environ.get("KIRVA_E2E_ARTEFACTS") or os.path.join(
+        os.path.dirname(os.path.dirname(kirva_desktop)), "e2e-artefacts")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
 @pytest.fixture
 def service():
     fixture_service = FixtureService(port=SERVICE_PORT).start()

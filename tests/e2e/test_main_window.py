@@ -1,5 +1,6 @@
 """The main window as the user meets it: its title, its size and limits, and closing it."""
 from harness.pages import html
+from harness.waiting import wait_until
 
 SIGN_IN = "/auth/login"
 
@@ -16,7 +17,9 @@ def test_window_titled_kirva_opens_dark_at_1280_by_800(service, start_kirva):
     app, window, page = open_main_window(service, start_kirva)
 
     assert window.size() == (1280, 800)
-    assert page.evaluate("[innerWidth, innerHeight]") == [1280, 800]
+    # The menu bar takes the top of the window; the page has the rest.
+    width, height = page.evaluate("[innerWidth, innerHeight]")
+    assert width == 1280 and 700 < height < 800
     assert len(app.windows()) == 1
     window.screenshot("main-window", page)
     # The fixture page paints no background of its own: the window's colour shows through.
@@ -41,8 +44,10 @@ def test_window_cannot_be_made_smaller_than_1024_by_700(service, start_kirva):
     for asked, shown in RESIZES:
         window.resize(*asked)
         window.wait_size(lambda size: size == shown, f"{shown} after asking for {asked}")
-    # The page learns its new viewport a moment after the window changes.
-    page.wait_value("[innerWidth, innerHeight]", [1024, 700])
+    # The page learns its new viewport a moment after the window changes; the menu bar keeps
+    # the top of the window.
+    page.wait_value("innerWidth", 1024)
+    wait_until(lambda: 600 < page.evaluate("innerHeight") < 700, "the page below the menu bar")
 
 
 def test_closing_the_window_ends_the_application_with_status_0(service, start_kirva):

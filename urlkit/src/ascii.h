@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace urlkit::ascii {
@@ -44,6 +45,18 @@ constexpr bool is_ascii(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
+}
+
+// Appends the decimal digits of `value`.
+inline void append_decimal(std::string& out, uint32_t value) {
+  char digits[10];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out.append(p, end - p);
 }
 
 }  // namespace urlkit::ascii

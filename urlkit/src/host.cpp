@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include "ascii.h"
+#include "byte_classes.h"
 #include "forbidden_code_points.h"
 #include "percent_encoding.h"
 
@@ -58,6 +59,19 @@ std::optional<HostKind> finish_domain(std::string& out, std::string_view ascii_d
   return HostKind::domain;
 }
 
+// Finishes the fast path once `out` holds the lower-cased ASCII domain from `start` on: an empty
+// domain fails, and one that ends in a number must be an IPv4 address.
+std::optional<HostKind> finish_ascii_domain(std::string& out, size_t start) {
+  const std::string_view domain = std::string_view(out).substr(start);
+  if (domain.empty()) return std::nullopt;
+  if (!ends_in_a_number(domain)) return HostKind::domain;
+  const auto address = parse_ipv4(domain);
+  out.resize(start);
+  if (!address) return std::nullopt;
+  append_ipv4(out, *address);
+  return HostKind::ipv4;
+}
+
 }  // namespace
 
 bool ends_in_a_number(std::string_view input) {
@@ -65,6 +79,10 @@ bool ends_in_a_number(std::string_view input) {
     input.remove_suffix(1);
     if (input.empty()) return false;  // the only part was empty
   }
+  // A number ends in a digit, a hex digit, or the "x" of a bare "0x".
+  if (input.empty()) return false;
+  const char last_char = input.back();
+  if (!ascii::is_hex(last_char) && last_char != 'x' && last_char != 'X') return false;
   const size_t dot = input.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   if (last.empty()) return false;
@@ -185,7 +203,7 @@ std::optional<std::array<uint16_t, 8>> parse_ipv6(std::string_view input) {
 // "IPv4 serializer".
 void append_ipv4(std::string& out, uint32_t address) {
   for (int i = 3; i >= 0; --i) {
-    out.append(std::to_string((address >> (8 * i)) & 0xff));
+    ascii::append_decimal(out, (address >> (8 * i)) & 0xff);
     if (i > 0) out.push_back('.');
   }
 }
@@ -228,6 +246,12 @@ void append_ipv6(std::string& out, const std::array<uint16_t, 8>& address) {
   }
 }
 
+std::optional<HostKind> parse_plain_host(std::string& out, std::string_view input, bool is_opaque) {
+  const size_t start = out.size();
+  out.append(input);
+  return is_opaque ? HostKind::opaque : finish_ascii_domain(out, start);
+}
+
 std::optional<HostKind> parse_host(std::string& out, std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return std::nullopt;
@@ -241,26 +265,24 @@ std::optional<HostKind> parse_host(std::string& out, std::string_view input, boo
   if (is_opaque) return parse_opaque_host(out, input);
 
   // Fast path: an ASCII domain without escapes is its own UTF-8 decoding, and domain to ASCII
-  // of an ASCII domain lowercases it; the result is written straight into `out`.
-  if (ascii::is_ascii(input) && input.find('%') == std::string_view::npos) {
-    const size_t start = out.size();
-    for (char c : input) {
-      if (is_forbidden_domain_code_point(c)) {
-        out.resize(start);
-        return std::nullopt;
-      }
-      out.push_back(ascii::to_lower(c));
-    }
-    if (out.size() == start) return std::nullopt;
-    if (ends_in_a_number(std::string_view(out).substr(start))) {
-      const auto address = parse_ipv4(std::string_view(out).substr(start));
-      out.resize(start);
-      if (!address) return std::nullopt;
-      append_ipv4(out, *address);
-      return HostKind::ipv4;
-    }
-    return HostKind::domain;
+  // of an ASCII domain lower-cases it. One pass through kAsciiDomain validates and lower-cases
+  // the copy in `out`; it stops at the first byte that is not a plain ASCII domain byte.
+  const size_t start = out.size();
+  out.append(input);
+  char* const copy = out.data() + start;
+  size_t i = 0;
+  for (; i < input.size(); ++i) {
+    const uint8_t lower = byte_class::of(byte_class::kAsciiDomain, copy[i]);
+    if (lower == 0) break;
+    copy[i] = static_cast<char>(lower);
   }
+  if (i == input.size()) return finish_ascii_domain(out, start);
+  out.resize(start);
+  // A forbidden byte fails an ASCII domain without escapes. With escapes or non-ASCII bytes it
+  // may not: a combining mark can join it into another code point ("<" U+0338 is U+226E).
+  const std::string_view rest = input.substr(i);
+  if (ascii::is_ascii(rest) && rest.find('%') == std::string_view::npos) return std::nullopt;
+
   const std::string domain = utf8_decode_lossy(percent_decode(input));
   const auto ascii_domain = domain_to_ascii(domain, false);
   if (!ascii_domain) return std::nullopt;

@@ -16,6 +16,11 @@ namespace urlkit {
 // `is_opaque` is the standard's "isOpaque" (true for non-special URLs).
 std::optional<HostKind> parse_host(std::string& out, std::string_view input, bool is_opaque);
 
+// The host parser for a non-empty input of lower-case ASCII domain bytes only (no forbidden
+// code point, no "%", no upper case, nothing else to map): the input is its own serialisation
+// unless a domain ends in a number.
+std::optional<HostKind> parse_plain_host(std::string& out, std::string_view input, bool is_opaque);
+
 // "IPv4 parser" on an ASCII string; nothing on failure.
 std::optional<uint32_t> parse_ipv4(std::string_view input);
 // "ends in a number checker".

@@ -11,16 +11,45 @@ void append_percent_encoded_byte(std::string& out, unsigned char byte) {
   out.append(encoded, 3);
 }
 
-// "UTF-8 percent-encode" a string: copies runs that need no escape in one go.
-void append_percent_encoded(std::string& out, std::string_view input, const EncodeSet& set) {
+namespace {
+
+// The index of the first byte from `i` on that is in `set`, or the input's size. Looks at four
+// bytes per step while there are four.
+size_t skip_unencoded(std::string_view input, size_t i, const EncodeSet& set) {
+  const size_t n = input.size();
+  while (i + 4 <= n && !(needs_encoding(input[i], set) | needs_encoding(input[i + 1], set) |
+                         needs_encoding(input[i + 2], set) | needs_encoding(input[i + 3], set)))
+    i += 4;
+  while (i < n && !needs_encoding(input[i], set)) ++i;
+  return i;
+}
+
+// Percent-encodes input up to the first byte equal to `stop` (kNoStop: none), copying the runs
+// that need no escape in one go; returns where it stopped.
+constexpr int kNoStop = -1;
+size_t encode_until(std::string& out, std::string_view input, int stop, const EncodeSet& set) {
   size_t run = 0;
-  for (size_t i = 0; i < input.size(); ++i) {
-    if (!needs_encoding(input[i], set)) continue;
+  size_t i = skip_unencoded(input, 0, set);
+  while (i < input.size() && static_cast<unsigned char>(input[i]) != stop) {
     out.append(input.data() + run, i - run);
     append_percent_encoded_byte(out, static_cast<unsigned char>(input[i]));
     run = i + 1;
+    i = skip_unencoded(input, run, set);
   }
-  out.append(input.data() + run, input.size() - run);
+  out.append(input.data() + run, i - run);
+  return i;
+}
+
+}  // namespace
+
+// "UTF-8 percent-encode" a string.
+void append_percent_encoded(std::string& out, std::string_view input, const EncodeSet& set) {
+  encode_until(out, input, kNoStop, set);
+}
+
+size_t append_percent_encoded_until(std::string& out, std::string_view input, char stop,
+                                    const EncodeSet& set) {
+  return encode_until(out, input, static_cast<unsigned char>(stop), set);
 }
 
 namespace {

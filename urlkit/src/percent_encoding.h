@@ -41,6 +41,10 @@ inline bool needs_encoding(char c, const EncodeSet& set) {
 
 // "UTF-8 percent-encode" every code point of `input` (already UTF-8) and append to `out`.
 void append_percent_encoded(std::string& out, std::string_view input, const EncodeSet& set);
+// The same up to the first `stop` byte, which must be in `set`; returns its index (or the
+// input's size when there is none). One pass: the query stops at "#" this way.
+size_t append_percent_encoded_until(std::string& out, std::string_view input, char stop,
+                                    const EncodeSet& set);
 void append_percent_encoded_byte(std::string& out, unsigned char byte);
 
 // True when `input` is well-formed UTF-8 (no surrogates, no overlongs, at most U+10FFFF).

@@ -2,18 +2,18 @@
 // to and from a URL record used by the setters.
 #include <urlkit/url.h>
 
+#include "scheme.h"
 #include "url_access.h"
 
 namespace urlkit {
 std::optional<uint16_t> default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return std::nullopt;
+  const int port = default_port_of(scheme_kind(scheme));
+  if (port < 0) return std::nullopt;
+  return static_cast<uint16_t>(port);
 }
 
 bool is_special_scheme(std::string_view scheme) {
-  return scheme == "file" || default_port(scheme).has_value();
+  return scheme_kind(scheme) != SchemeKind::not_special;
 }
 
 std::optional<Url> Url::parse(std::string_view input, const Url* base) {

@@ -4,9 +4,12 @@
 #include <algorithm>
 
 #include "ascii.h"
+#include "byte_classes.h"
 #include "host.h"
+#include "input_cleanup.h"
 #include "path_state.h"
 #include "percent_encoding.h"
+#include "scheme.h"
 #include "url_access.h"
 
 namespace urlkit {
@@ -22,8 +25,6 @@ enum class State {
   special_authority_slashes,
   special_authority_ignore_slashes,
   authority,
-  host,
-  port,
   file,
   file_slash,
   file_host,
@@ -36,34 +37,16 @@ enum class State {
   failure,
 };
 
-constexpr bool is_scheme_char(char c) {
-  return ascii::is_alnum(c) || c == '+' || c == '-' || c == '.';
-}
+constexpr size_t kNone = std::string_view::npos;
 
-// Removes leading and trailing C0 control or space; then, only when needed, copies the input
-// without ASCII tab or newline and with invalid UTF-8 replaced by U+FFFD.
-std::string_view preprocess(std::string_view input, std::string& scratch) {
-  while (!input.empty() && ascii::is_c0_or_space(input.front())) input.remove_prefix(1);
-  while (!input.empty() && ascii::is_c0_or_space(input.back())) input.remove_suffix(1);
-  const bool has_tab_or_newline =
-      std::any_of(input.begin(), input.end(), [](char c) { return ascii::is_tab_or_newline(c); });
-  const bool valid_utf8 = is_valid_utf8(input);
-  if (!has_tab_or_newline && valid_utf8) return input;
-  std::string stripped;
-  if (has_tab_or_newline) {
-    stripped.reserve(input.size());
-    for (char c : input)
-      if (!ascii::is_tab_or_newline(c)) stripped.push_back(c);
-    input = stripped;
-  }
-  if (valid_utf8) {
-    scratch = std::move(stripped);
-  } else {
-    scratch.reserve(input.size() + 16);
-    append_utf8_lossy(scratch, input);
-  }
-  return scratch;
-}
+// What one scan of the authority finds.
+struct AuthorityScan {
+  size_t end = 0;              // first byte after the authority
+  size_t last_at = kNone;      // the last "@": the credentials come before it
+  size_t first_colon = kNone;  // the first ":": the password's start when before last_at
+  size_t port_colon = kNone;   // the first ":" after last_at outside brackets: the port's start
+  bool host_is_plain = true;   // the host holds lower-case ASCII domain bytes only
+};
 
 }  // namespace
 
@@ -104,12 +87,6 @@ class UrlAccess::Parser {
         case State::authority:
           state = authority();
           break;
-        case State::host:
-          state = host();
-          break;
-        case State::port:
-          state = port();
-          break;
         case State::file:
           state = file();
           break;
@@ -148,21 +125,15 @@ class UrlAccess::Parser {
   bool at_end() const { return p_ >= in_.size(); }
   bool remaining_starts_with(char ch) const { return p_ + 1 < in_.size() && in_[p_ + 1] == ch; }
   bool is_slash(char ch) const { return ch == '/' || (special_ && ch == '\\'); }
-  // c is EOF, "/", "?", "#", or "\" in a special URL: where an authority ends.
-  bool ends_authority(size_t i) const {
-    if (i >= in_.size()) return true;
-    const char ch = in_[i];
-    return ch == '/' || ch == '?' || ch == '#' || (special_ && ch == '\\');
-  }
-
   uint32_t size() const { return static_cast<uint32_t>(buf_.size()); }
 
   // Sets the scheme (buf_ holds "scheme:") and lays out a URL with a null host and empty path.
   void set_scheme_end(uint32_t scheme_end) {
     url_.scheme_end_ = scheme_end;
-    const std::string_view scheme = std::string_view(buf_).substr(0, scheme_end);
-    special_ = is_special_scheme(scheme);
-    file_ = scheme == "file";
+    const SchemeKind kind = scheme_kind(std::string_view(buf_).substr(0, scheme_end));
+    special_ = kind != SchemeKind::not_special;
+    file_ = kind == SchemeKind::file;
+    default_port_ = default_port_of(kind);
     set_null_host();
   }
   void set_null_host() {
@@ -220,11 +191,17 @@ class UrlAccess::Parser {
   // scheme start state and scheme state.
   State scheme_start() {
     if (!in_.empty() && ascii::is_alpha(in_[0])) {
+      using byte_class::kSchemeChar;
+      uint8_t seen = byte_class::of(kSchemeChar, in_[0]);
       size_t end = 1;
-      while (end < in_.size() && is_scheme_char(in_[end])) ++end;
+      for (; end < in_.size() && byte_class::of(kSchemeChar, in_[end]) != 0; ++end)
+        seen |= byte_class::of(kSchemeChar, in_[end]);
       if (end < in_.size() && in_[end] == ':') {
-        for (size_t i = 0; i < end; ++i) buf_.push_back(ascii::to_lower(in_[i]));
-        buf_.push_back(':');
+        buf_.append(in_.data(), end + 1);
+        if (seen & byte_class::kSchemeUpper) {
+          char* const scheme = buf_.data();
+          for (size_t i = 0; i < end; ++i) scheme[i] |= 0x20;  // lower case for scheme bytes
+        }
         set_scheme_end(static_cast<uint32_t>(end));
         p_ = end + 1;
         if (file_) return State::file;
@@ -332,76 +309,103 @@ class UrlAccess::Parser {
     return State::authority;
   }
 
-  // authority state: credentials are everything before the last "@" of the authority; the
-  // first ":" in them separates the password. Further "@"s are percent-encoded.
+  // authority state, host state and port state in one: a single scan finds the authority's
+  // end, its last "@" and the ":"s that start the password and the port.
   State authority() {
     buf_.append("//");
     url_.username_start_ = size();
-    size_t end = p_;
-    while (!ends_authority(end)) ++end;
-    const std::string_view authority = in_.substr(p_, end - p_);
-    const size_t at_sign = authority.rfind('@');
-    if (at_sign != std::string_view::npos) {
-      if (at_sign + 1 == authority.size()) return State::failure;  // "@" with no host
-      const std::string_view credentials = authority.substr(0, at_sign);
-      const size_t colon = credentials.find(':');
-      append_percent_encoded(buf_, credentials.substr(0, colon), kUserinfoSet);
-      url_.username_end_ = size();
-      url_.password_start_ = url_.password_end_ = size();
-      if (colon != std::string_view::npos && colon + 1 < credentials.size()) {
-        buf_.push_back(':');
-        url_.password_start_ = size();
-        append_percent_encoded(buf_, credentials.substr(colon + 1), kUserinfoSet);
-        url_.password_end_ = size();
-      }
-      if (size() != url_.username_start_) buf_.push_back('@');
-      p_ += at_sign + 1;
+    const AuthorityScan scan = scan_authority();
+    size_t host_begin = p_;
+    if (scan.last_at != kNone) {
+      if (scan.last_at + 1 == scan.end) return State::failure;  // "@" with no host
+      const size_t colon = scan.first_colon < scan.last_at ? scan.first_colon - p_ : kNone;
+      write_credentials(in_.substr(p_, scan.last_at - p_), colon);
+      host_begin = scan.last_at + 1;
     } else {
       url_.username_end_ = url_.password_start_ = url_.password_end_ = size();
     }
     url_.host_start_ = size();
-    return State::host;
-  }
-
-  // host state (also the hostname state, which differs only under state override).
-  State host() {
-    size_t end = p_;
-    bool inside_brackets = false;
-    while (!ends_authority(end) && !(in_[end] == ':' && !inside_brackets)) {
-      if (in_[end] == '[') inside_brackets = true;
-      if (in_[end] == ']') inside_brackets = false;
-      ++end;
-    }
-    const std::string_view host = in_.substr(p_, end - p_);
-    const bool port_follows = end < in_.size() && in_[end] == ':';
-    if (host.empty() && (port_follows || special_)) return State::failure;
-    const auto kind = parse_host(buf_, host, !special_);
+    const bool has_port = scan.port_colon != kNone;
+    const size_t host_end = has_port ? scan.port_colon : scan.end;
+    const std::string_view host = in_.substr(host_begin, host_end - host_begin);
+    if (host.empty() && (has_port || special_)) return State::failure;
+    const auto kind = scan.host_is_plain && !host.empty() ? parse_plain_host(buf_, host, !special_)
+                                                          : parse_host(buf_, host, !special_);
     if (!kind) return State::failure;
     url_.host_kind_ = *kind;
     url_.host_end_ = size();
-    p_ = port_follows ? end + 1 : end;
-    return port_follows ? State::port : State::path_start;
+    if (has_port && !write_port(in_.substr(scan.port_colon + 1, scan.end - scan.port_colon - 1)))
+      return State::failure;
+    p_ = scan.end;
+    return State::path_start;
   }
 
-  // port state.
-  State port() {
-    size_t end = p_;
-    uint32_t value = 0;
-    while (end < in_.size() && ascii::is_digit(in_[end])) {
-      value = std::min<uint32_t>(value * 10 + (in_[end] - '0'), 1u << 20);
-      ++end;
-    }
-    if (!ends_authority(end)) return State::failure;
-    if (end > p_) {
-      if (value > 65535) return State::failure;
-      if (default_port(url_.scheme()) != value) {
-        buf_.push_back(':');
-        buf_.append(std::to_string(value));
-        url_.port_ = value;
+  // Scans the authority from p_ with the authority byte table: credentials are everything
+  // before its last "@"; the host state starts afresh after it, so bracket tracking (a ":"
+  // inside "[...]" belongs to an IPv6 address) restarts there. Lower-case ASCII domain bytes
+  // are skipped in the inner loop; any other byte in the host clears host_is_plain.
+  AuthorityScan scan_authority() const {
+    using byte_class::kAuthority;
+    const uint8_t ends =
+        special_ ? byte_class::kAuthorityEnd | byte_class::kBackslash : byte_class::kAuthorityEnd;
+    const size_t n = in_.size();
+    AuthorityScan scan;
+    bool inside_brackets = false;
+    size_t i = p_;
+    for (;; ++i) {
+      i = byte_class::skip_zero_class(kAuthority, in_, i);
+      if (i == n) break;
+      const uint8_t cls = byte_class::of(kAuthority, in_[i]);
+      if (cls & ends) break;
+      if (cls & byte_class::kAtSign) {
+        scan.last_at = i;
+        scan.port_colon = kNone;
+        scan.host_is_plain = true;
+        inside_brackets = false;
+      } else if (cls & byte_class::kColon) {
+        if (scan.first_colon == kNone) scan.first_colon = i;
+        if (scan.port_colon == kNone && !inside_brackets) scan.port_colon = i;
+      } else {
+        if (cls & byte_class::kOpenBracket) inside_brackets = true;
+        if (cls & byte_class::kCloseBracket) inside_brackets = false;
+        if (scan.port_colon == kNone) scan.host_is_plain = false;
       }
     }
-    p_ = end;
-    return State::path_start;
+    scan.end = i;
+    return scan;
+  }
+
+  // Username and password from the credentials (`colon`: the first ":" in them, or kNone).
+  // Further "@"s are percent-encoded.
+  void write_credentials(std::string_view credentials, size_t colon) {
+    append_percent_encoded(buf_, credentials.substr(0, colon), kUserinfoSet);
+    url_.username_end_ = size();
+    url_.password_start_ = url_.password_end_ = size();
+    if (colon != kNone && colon + 1 < credentials.size()) {
+      buf_.push_back(':');
+      url_.password_start_ = size();
+      append_percent_encoded(buf_, credentials.substr(colon + 1), kUserinfoSet);
+      url_.password_end_ = size();
+    }
+    if (size() != url_.username_start_) buf_.push_back('@');
+  }
+
+  // port state on the text between the ":" and the authority's end: digits only, at most
+  // 65535; the scheme's default port is left out. False on failure.
+  bool write_port(std::string_view digits) {
+    uint32_t value = 0;
+    for (const char ch : digits) {
+      if (!ascii::is_digit(ch)) return false;
+      value = std::min<uint32_t>(value * 10 + (ch - '0'), 1u << 20);
+    }
+    if (digits.empty()) return true;
+    if (value > 65535) return false;
+    if (static_cast<int>(value) != default_port_) {
+      buf_.push_back(':');
+      ascii::append_decimal(buf_, value);
+      url_.port_ = value;
+    }
+    return true;
   }
 
   // file state.
@@ -541,10 +545,8 @@ class UrlAccess::Parser {
   State query() {
     url_.search_start_ = size();
     buf_.push_back('?');
-    const size_t hash = std::min(in_.find('#', p_), in_.size());
-    append_percent_encoded(buf_, in_.substr(p_, hash - p_),
-                           special_ ? kSpecialQuerySet : kQuerySet);
-    p_ = hash;
+    p_ += append_percent_encoded_until(buf_, in_.substr(p_), '#',
+                                       special_ ? kSpecialQuerySet : kQuerySet);
     if (at_end()) return State::done;
     ++p_;
     return State::fragment;
@@ -578,13 +580,14 @@ class UrlAccess::Parser {
   std::string& buf_;
   bool special_ = false;
   bool file_ = false;
+  int default_port_ = -1;  // of the scheme; -1 when it has none
 };
 
 std::optional<Url> UrlAccess::parse(std::string_view input, const Url* base) {
   std::string scratch;
-  Url url;
-  Parser parser(preprocess(input, scratch), base, url);
-  if (!parser.run()) return std::nullopt;
+  std::optional<Url> url(std::in_place);  // returned as it is: no move of the Url
+  Parser parser(clean_input(input, scratch), base, *url);
+  if (!parser.run()) url.reset();
   return url;
 }
 

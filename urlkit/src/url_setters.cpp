@@ -211,7 +211,7 @@ bool Url::set_pathname(std::string_view input) {
     if (value[0] == '/') p = 1;
     run_path_state(r.path, 0, value, p, false, false, true);
   } else if (r.host_kind == HostKind::none) {
-    r.path = "/";
+    r.path.push_back('/');  // the path is empty here
   }
   *this = UrlAccess::from_record(r);
   return true;

@@ -19,6 +19,7 @@
 #include "appshell/assets.h"
 #include "appshell/command.h"
 #include "appshell/config.h"
+#include "appshell/menu.h"
 #include "appshell/result.h"
 #include "appshell/window.h"
 
@@ -62,6 +63,8 @@ void fire_page_load(const AppHandle& app, std::string_view label, std::string_vi
 // The webview started a download (which the shell cancels).
 void fire_download(const AppHandle& app, std::string_view label, std::string_view url);
 void fire_menu_event(const AppHandle& app, std::string_view id);
+// The menu bar last set; nullptr before the first.
+const menu::Menu* menu_bar(const AppHandle& app);
 void fire_open_urls(const AppHandle& app, const std::vector<std::string>& urls);
 void fire_activate(const AppHandle& app);
 LocalResponse fire_local_request(const AppHandle& app, std::string_view label,

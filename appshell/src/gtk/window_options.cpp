@@ -19,18 +19,21 @@ void apply_sizes(GtkWindow* window, WebKitWebView* webview, const WindowConfig& 
     gtk_widget_set_size_request(GTK_WIDGET(webview), points(config.width), points(config.height));
     return;
   }
-  // The minimum belongs to the content: the webview never gets less, so neither does the
-  // window's inner area.
-  if (config.min_width || config.min_height)
-    gtk_widget_set_size_request(GTK_WIDGET(webview),
-                                config.min_width ? points(*config.min_width) : -1,
-                                config.min_height ? points(*config.min_height) : -1);
+  // The limits hold for the window's inner area, menu bar included, as its size does.
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (config.min_width || config.min_height) {
+    geometry.min_width = config.min_width ? points(*config.min_width) : 1;
+    geometry.min_height = config.min_height ? points(*config.min_height) : 1;
+    hints |= GDK_HINT_MIN_SIZE;
+  }
   if (config.max_width || config.max_height) {
-    GdkGeometry geometry{};
     geometry.max_width = config.max_width ? points(*config.max_width) : G_MAXSHORT;
     geometry.max_height = config.max_height ? points(*config.max_height) : G_MAXSHORT;
-    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MAX_SIZE);
+    hints |= GDK_HINT_MAX_SIZE;
   }
+  if (hints)
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 }
 
 void apply_placement(GtkWindow* window, const WindowConfig& config) {

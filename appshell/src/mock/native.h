@@ -33,6 +33,7 @@ struct NativeApp {
   // Every window ever created, closed ones too, so tests can read what a closed window was
   // asked; freed with the application.
   std::vector<std::unique_ptr<NativeWindow>> windows;
+  std::optional<menu::Menu> menu_bar;  // the last one set
 };
 
 }  // namespace appshell::backend

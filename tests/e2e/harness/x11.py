@@ -76,16 +76,22 @@ class Window:
 
     def click_on(self, page, selector, button=1):
         """Clicks the middle of the first element matching a CSS selector in page, which this
-        window shows (its content starts at the window's top-left corner)."""
-        center = page.evaluate(
+        window shows below its menu bar."""
+        x, y, viewport_height = page.evaluate(
             f"(function () {{ const r = document.querySelector({json.dumps(selector)})"
             ".getBoundingClientRect(); return [Math.round(r.left + r.width / 2),"
-            " Math.round(r.top + r.height / 2)]; })()")
-        self.click(*center, button=button)
+            " Math.round(r.top + r.height / 2), innerHeight]; })()")
+        menu_bar_height = self.size()[1] - viewport_height
+        self.click(x, y + menu_bar_height, button=button)
 
     def close(self):
         """Closes the window as its title bar's close button does (WM_DELETE_WINDOW)."""
         self.desktop.x("wmctrl", "-i", "-c", self.id)
+
+    def is_minimized(self):
+        """True while the window is iconified (ICCCM WM_STATE Iconic)."""
+        out = self.desktop.x("xprop", "-id", self.id, "WM_STATE", check=False)
+        return "Iconic" in out
 
     def is_active(self):
         out = self.desktop.x("xdotool", "getactivewindow", check=False).strip()
@@ -115,7 +121,7 @@ class Window:
         return grab == self._pixels()
 
     def _pixels(self):
-        return subprocess.run(["import", "-window", self.id, "rgb:-"], env=self.desktop.env(),
+        return subprocess.run(["import", "-window", self.id, "-depth", "8", "rgb:-"], env=self.desktop.env(),
                               capture_output=True, timeout=30).stdout
 
 

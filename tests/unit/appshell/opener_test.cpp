@@ -41,8 +41,10 @@ TEST_F(OpenerTest, OpensInTheDefaultBrowserAndReturnsItsErrors) {
 TEST_F(OpenerTest, HandsOnlyWebMailAndPhoneAddressesToTheDesktop) {
   App app = testing::build(builder_);
   const opener::Opener& opener = app.handle().state<opener::Opener>();
-  const char* opened[] = {"http://elsewhere.example/", "HTTPS://Elsewhere.example/a",
-                          "mailto:someone@example.com", "tel:+33123456789"};
+  const char* opened[] = {"http://elsewhere.example/",     "HTTPS://Elsewhere.example/a",
+                          "mailto:someone@example.com",    "tel:+33123456789",
+                          "https://elsewhere.example",     "HTTPS://Elsewhere.example",
+                          "https://elsewhere.example:8443"};
   const char* refused[] = {"file:///etc/passwd",
                            "smb://server/share/setup.exe",
                            "javascript:alert(1)",
@@ -60,7 +62,10 @@ TEST_F(OpenerTest, HandsOnlyWebMailAndPhoneAddressesToTheDesktop) {
   }
   EXPECT_EQ(mock::opened_uris(),
             (std::vector<std::string>{"http://elsewhere.example/", "https://elsewhere.example/a",
-                                      "mailto:someone@example.com", "tel:+33123456789"}));
+                                      "mailto:someone@example.com", "tel:+33123456789",
+                                      // A bare origin as written; otherwise the checked form.
+                                      "https://elsewhere.example", "https://elsewhere.example/",
+                                      "https://elsewhere.example:8443"}));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ void core_ready(AppCore& core) {
     core.window = *window;
   else
     core.events.push_back("window_create failed: " + window.error().message);
+  if (core.on_ready) core.on_ready(core);
 }
 
 bool core_navigation(AppCore& core, std::string_view, std::string_view url) {
@@ -59,7 +60,12 @@ void core_download(AppCore& core, std::string_view, std::string_view url) {
   core.events.push_back("download " + std::string(url));
 }
 
-void core_menu_event(AppCore&, std::string_view) {}
+void core_menu_event(AppCore& core, std::string_view id) {
+  core.events.push_back("menu " + std::string(id));
+}
+void core_quit_requested(AppCore& core) {
+  core.events.push_back("quit requested");
+}
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls) {
   for (const std::string& url : urls) core.events.push_back("open " + url);
 }

@@ -22,6 +22,8 @@ struct AppCore {
   std::vector<std::string> events;             // what the backend reported, in order
   // Called for each bridge call with key "report": the body's "text".
   std::function<void(AppCore&, const std::string&)> on_report;
+  // Called once the window of the test has been made.
+  std::function<void(AppCore&)> on_ready;
 };
 
 // Runs the application until its window closes or `timeout_ms` passes; returns the exit status

@@ -182,4 +182,77 @@ TEST(InvalidUtf8, EveryByteAloneAndInPairs) {
   }
 }
 
+// The input check looks at whole words, the last ones overlapping: a tab, newline, control or
+// non-ASCII byte must be found at every position of inputs of every length around the word
+// sizes.
+TEST(InputCleanup, FindsEveryByteAtEveryPositionAndLength) {
+  for (size_t length = 10; length <= 41; ++length) {
+    const std::string clean = "https://h/" + std::string(length - 10, 'a');
+    const auto expected = Url::parse(clean);
+    ASSERT_TRUE(expected.has_value());
+    for (size_t at = 1; at < length; ++at) {
+      for (const char* removed : {"\t", "\n", "\r"}) {
+        const auto url = Url::parse(clean.substr(0, at) + removed + clean.substr(at));
+        ASSERT_TRUE(url.has_value()) << length << " " << at;
+        EXPECT_EQ(url->href(), expected->href()) << length << " " << at;
+      }
+      if (at < 10) continue;  // the bytes below are only kept, encoded, in the path
+      const std::string before = clean.substr(0, at), after = clean.substr(at);
+      const struct {
+        const char* byte;
+        const char* encoded;
+      } kept[] = {{"\x01", "%01"}, {"\xFF", "%EF%BF%BD"}, {"\xC3\xA9", "%C3%A9"}};
+      for (const auto& k : kept) {
+        const auto url = Url::parse(before + k.byte + after);
+        ASSERT_TRUE(url.has_value()) << length << " " << at;
+        EXPECT_EQ(url->href(), before + k.encoded + after) << length << " " << at;
+      }
+    }
+  }
+}
+
+// Authorities and paths that leave the common case (lower-case ASCII host, plain segments
+// separated by "/") at different points.
+struct AuthorityAndPathCase {
+  const char* input;
+  const char* href;  // nullptr: failure
+};
+
+class AuthorityAndPath : public ::testing::TestWithParam<AuthorityAndPathCase> {};
+
+TEST_P(AuthorityAndPath, ParsesAsTheStandardSays) {
+  const auto url = Url::parse(GetParam().input);
+  if (GetParam().href == nullptr) {
+    EXPECT_FALSE(url.has_value()) << url->href();
+    return;
+  }
+  ASSERT_TRUE(url.has_value());
+  EXPECT_EQ(url->href(), GetParam().href);
+  expect_fixed_point(*url);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AuthorityAndPath,
+    ::testing::Values(
+        // Credentials that are not host bytes, before a plain host, and the other way round.
+        AuthorityAndPathCase{"HTTPS://U[1]:P@h.example/", "https://U%5B1%5D:P@h.example/"},
+        AuthorityAndPathCase{"https://u@H.Example:443/", "https://u@h.example/"},
+        AuthorityAndPathCase{"https://a@b@C/", "https://a%40b@c/"},
+        AuthorityAndPathCase{"https://[::1]@h:8080/", "https://%5B:%3A1%5D@h:8080/"},
+        AuthorityAndPathCase{"https://u@[::1]:8080/", "https://u@[::1]:8080/"},
+        AuthorityAndPathCase{"https://h:8a/", nullptr},
+        AuthorityAndPathCase{"https://h:80:80/", nullptr},
+        AuthorityAndPathCase{"https://h.example.0xg/", "https://h.example.0xg/"},
+        AuthorityAndPathCase{"https://h.de/", "https://h.de/"},
+        AuthorityAndPathCase{"https://h.0x10/", nullptr},
+        AuthorityAndPathCase{"https://1.0x10/", "https://1.0.0.16/"},
+        AuthorityAndPathCase{"sc://Opaque.Host:1/", "sc://Opaque.Host:1/"},
+        AuthorityAndPathCase{"sc://a\\b/", nullptr},
+        // Paths: runs of plain segments broken by backslashes, dot segments and escapes.
+        AuthorityAndPathCase{"https://h\\a\\b/c\\d", "https://h/a/b/c/d"},
+        AuthorityAndPathCase{"https://h/a/b/../c/./d/%2e%2E/e", "https://h/a/c/e"},
+        AuthorityAndPathCase{"https://h/a b/c/d{e}/f", "https://h/a%20b/c/d%7Be%7D/f"},
+        AuthorityAndPathCase{"sc://h/a\\b/c", "sc://h/a\\b/c"},
+        AuthorityAndPathCase{"https://h/.a/..b/.../c.", "https://h/.a/..b/.../c."}));
+
 }  // namespace

@@ -1,0 +1,30 @@
+// The mock backend's menu bar: kept as it was set, for tests to read.
+#include <utility>
+
+#include "../backend.h"
+#include "../core.h"
+#include "appshell/mock.h"
+#include "native.h"
+
+namespace appshell {
+
+namespace backend {
+
+Status app_set_menu_bar(NativeApp* app, menu::Menu menu, const AboutInfo&) {
+  app->menu_bar = std::move(menu);
+  return {};
+}
+
+}  // namespace backend
+
+namespace mock {
+
+const menu::Menu* menu_bar(const AppHandle& app) {
+  backend::NativeApp* native = app.core().native;
+  if (!native) fatal("mock: the application has been released");
+  return native->menu_bar ? &*native->menu_bar : nullptr;
+}
+
+}  // namespace mock
+
+}  // namespace appshell

@@ -1,0 +1,44 @@
+// Driver for instructions-per-url.sh: parses every input of one set of url_sets.h once to warm
+// up (ICU's lazily built tables, the allocator), then once more inside count_parses(), the only
+// function callgrind collects. Prints the number of inputs counted.
+// Usage: urlkit_url_parse_count SET   (SET: wpt, typical or docs)
+#include <urlkit/url.h>
+
+#include <cstdio>
+#include <string>
+
+#include "url_sets.h"
+
+namespace {
+
+size_t parse_all(const UrlSet& set) {
+  size_t parsed = 0;
+  for (const auto& c : set.cases) {
+    if (urlkit::Url::parse(c.input, c.base ? &*c.base : nullptr)) ++parsed;
+  }
+  return parsed;
+}
+
+}  // namespace
+
+// The counted pass. Not inlined, and with C linkage so that callgrind's --toggle-collect can
+// name it.
+extern "C" __attribute__((noinline)) size_t count_parses(const UrlSet& set) {
+  return parse_all(set);
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s SET\n", argv[0]);
+    return 2;
+  }
+  const UrlSet set = load_url_set(argv[1]);
+  if (set.cases.empty()) {
+    std::fprintf(stderr, "no inputs in set \"%s\"\n", argv[1]);
+    return 1;
+  }
+  parse_all(set);
+  const size_t parsed = count_parses(set);
+  std::printf("%zu inputs, %zu parsed\n", set.cases.size(), parsed);
+  return 0;
+}
