@@ -59,12 +59,13 @@ for _ in $(seq 150); do
   kill -0 $app_pid 2>/dev/null || break
   sleep 0.2
 done
-# The window shows its background colour alone until the first page paints: wait (up to 30 s)
-# for a second colour in it.
+# Below its menu bar, the window shows its background colour alone until the first page
+# paints: wait (up to 30 s) for a second colour in its lower nine tenths.
 painted=
 for _ in $(seq 60); do
   [ -n "$window" ] || break
-  colours=$(import -window "$window" -format "%k" info: 2>/dev/null || echo 0)
+  colours=$(import -window "$window" png:- 2>/dev/null |
+    convert - -gravity south -crop 100%x90%+0+0 +repage -format "%k" info: 2>/dev/null || echo 0)
   if [ "${colours:-0}" -gt 1 ]; then painted=yes; break; fi
   sleep 0.5
 done

@@ -16,19 +16,17 @@ ORIGIN = f"http://127.0.0.1:{SERVICE_PORT}"
 BACKGROUND = (12, 12, 12)
 
 
-def pixels(png):
-    """The picture's pixels as (red, green, blue) bytes, with its size."""
+def share_not_of(color, png):
+    """The share of the picture's pixels below its top tenth (the menu bar) that are not of
+    color."""
     size = subprocess.run(["identify", "-format", "%w %h", png], capture_output=True,
                           text=True, check=True).stdout.split()
+    width, height = (int(n) for n in size)
     data = subprocess.run(["convert", png, "rgb:-"], capture_output=True, check=True).stdout
-    return data, tuple(int(n) for n in size)
-
-
-def share_not_of(color, png):
-    data, (width, height) = pixels(png)
+    start = (height // 10) * width * 3
     wanted = bytes(color)
-    other = sum(1 for i in range(0, len(data), 3) if data[i:i + 3] != wanted)
-    return other / (width * height)
+    other = sum(1 for i in range(start, len(data), 3) if data[i:i + 3] != wanted)
+    return other / ((len(data) - start) // 3)
 
 
 def listening(port):
@@ -95,8 +93,10 @@ def test_unreachable_service_shows_a_readable_error_page(desktop, kirva_desktop)
     wait_until(lambda: page.evaluate(FIRST_TEXT_COLOR), "a page with text")
     text = page.evaluate(FIRST_TEXT_COLOR)
     shot = window.screenshot("unreachable", page)
-    # The page paints no background of its own: the window's colour shows around the text.
-    assert window.color_at(5, 5) == BACKGROUND
+    # The page paints no background of its own: the window's colour shows around the text
+    # (in the bottom corner, away from the text and the menu bar).
+    width, height = window.size()
+    assert window.color_at(width - 5, height - 5) == BACKGROUND
     assert contrast(parse_rgb(text), BACKGROUND) >= 7, f"text colour {text}"
     assert ORIGIN + "/auth/login" in page.evaluate("document.body.innerText")
     # The text is drawn: the window holds light pixels.
