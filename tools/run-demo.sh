@@ -15,7 +15,11 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 for _ in $(seq 100); do
   grep -q "^Demo service on" "$log" && break
-  if ! kill -0 $service 2>/dev/null; then cat "$log" >&2; exit 1; fi
+  if ! kill -0 $service 2>/dev/null; then
+    cat "$log" >&2
+    echo "(make run DEMO_PORT=<another port> builds the demo copy for another port.)" >&2
+    exit 1
+  fi
   sleep 0.1
 done
 grep -q "^Demo service on" "$log" || { echo "The demo service did not start." >&2; exit 1; }
