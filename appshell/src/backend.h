@@ -6,6 +6,7 @@
 // the functions of core_events.h, always on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,9 @@ struct WindowSpec {
   WindowConfig config;       // label, sizes, title, theme, colours, flags...
   std::string start_url;     // absolute address to load first
   std::string allow_origin;  // origin for Access-Control-Allow-Origin of local pages
-  std::vector<std::string> main_frame_scripts;  // shell bridge, facility scripts, init scripts
+  std::vector<std::string> main_frame_scripts;  // facility scripts, then init scripts
+  // This launch's page-command key: the bridge in the page's process carries it with each call.
+  std::string bridge_key;
   bool developer_extras = false;
   Image icon;  // the configuration's default window icon; empty: none
 };
@@ -47,6 +50,9 @@ void app_destroy(NativeApp* app);
 Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowSpec& spec);
 Status window_navigate(NativeWindow* window, std::string_view url);
 Status window_eval(NativeWindow* window, std::string_view script);
+// Hands an event to the page's listener registered under `handler` (the bridge's
+// __APPSHELL__.callback id); `event_json` is the event object as JSON text.
+Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_view event_json);
 Status window_show(NativeWindow* window);
 Status window_hide(NativeWindow* window);
 Status window_focus(NativeWindow* window);

@@ -1,4 +1,4 @@
-// The page-command key: drawn once per launch, written into the bridge script of every page,
+// The page-command key: drawn once per launch, handed to the bridge in the pages' process,
 // and compared with the key every call carries.
 #pragma once
 

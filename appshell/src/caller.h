@@ -1,5 +1,5 @@
-// Who is calling a page command, judged from the address the call carries (over the request
-// scheme, the Origin header that the engine sets for the calling frame).
+// Who is calling a page command, judged from the address the call carries: the security origin
+// of the calling main frame, which the bridge reads where page script cannot change it.
 #pragma once
 
 #include <string_view>

@@ -37,7 +37,8 @@ void core_activate(AppCore& core);
 // A request of the local page scheme from the window's webview.
 LocalResponse core_local_request(AppCore& core, std::string_view label,
                                  std::string_view request_url);
-// A page command over the request scheme: the caller is judged by `origin`, the key must match.
+// A page command from the window's bridge: the caller is judged by `origin` (the calling main
+// frame's security origin), the key must match.
 // The responder is called exactly once, or never when the key is wrong.
 void core_ipc_request(AppCore& core, std::string_view label, std::string_view origin,
                       std::string_view command, std::string_view key, InvokeBody body,

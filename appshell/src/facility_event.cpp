@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appshell/window.h"
+#include "backend.h"
 #include "core.h"
 #include "facility_commands.h"
 #include "page_events.h"
@@ -12,14 +13,11 @@
 namespace appshell {
 namespace {
 
-// The event object a page's listener receives.
-std::string dispatch_script(const PageListener& listener, std::string_view event,
-                            const nlohmann::json& payload) {
+// The event object a page's listener receives, as JSON text.
+std::string event_object(const PageListener& listener, std::string_view event,
+                         const nlohmann::json& payload) {
   nlohmann::json delivered{{"event", event}, {"id", listener.id}, {"payload", payload}};
-  // ASCII only, so nothing in the text can end the script's string or line early.
-  std::string object = delivered.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-  return "window.__APPSHELL__&&window.__APPSHELL__.dispatch(" + std::to_string(listener.handler) +
-         "," + object + ")";
+  return delivered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // The window of a target: a label, or an object with a label.
@@ -86,12 +84,14 @@ void deliver_to_pages(AppCore& core, std::string_view event, std::string_view pa
                       std::optional<std::string_view> window_label) {
   nlohmann::json value = nlohmann::json::parse(payload, nullptr, false);
   if (value.is_discarded()) value = nullptr;
-  AppHandle app = handle_of(core);
-  std::vector<PageListener> listeners = core.page_listeners;  // eval may run page code
+  std::vector<PageListener> listeners = core.page_listeners;  // a copy, as handlers may change it
   for (const PageListener& listener : listeners) {
     if (listener.event != event) continue;
     if (window_label && listener.window_label != *window_label) continue;
-    (void)WebviewWindow(app, listener.window_label).eval(dispatch_script(listener, event, value));
+    const WindowEntry* window = find_window(core, listener.window_label);
+    if (!window || !window->native) continue;
+    (void)backend::window_deliver_event(window->native, listener.handler,
+                                        event_object(listener, event, value));
   }
 }
 

@@ -1,5 +1,5 @@
-// The command bridge's check and dispatch of one page command: classify the caller, compare
-// the key, look the grants up, give the verdict, then hand the call to the application's
+// The command bridge's check and dispatch of one page command: compare the key, classify the
+// caller, look the grants up, give the verdict, then hand the call to the application's
 // command handler or to the facility it names. Runs on the main thread.
 #include <string>
 #include <utility>
@@ -48,12 +48,13 @@ CommandText split_command(std::string_view command) {
 void core_ipc_request(AppCore& core, std::string_view label, std::string_view origin,
                       std::string_view command, std::string_view key, InvokeBody body,
                       Responder responder) {
+  // A call without this launch's key did not come from the bridge of one of our pages (or
+  // came from a page of an earlier launch): it is dropped unanswered and runs nothing. The key
+  // is compared first, so nothing else of such a call is even looked at.
+  if (!bridge_keys_equal(key, core.bridge_key)) return;
   const WindowEntry* window = find_window(core, label);
   if (!window) return;
   Caller caller = classify_caller(origin, window->start_url);
-  // A call without this launch's key did not come from the bridge of one of our pages (or
-  // came from a page of an earlier launch): it is dropped unanswered and runs nothing.
-  if (!bridge_keys_equal(key, core.bridge_key)) return;
 
   const AccessRules& rules = core.context.access_rules;
   std::vector<CommandGrant> grants = find_grants(rules, command, label, label, caller);

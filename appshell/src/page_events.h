@@ -1,5 +1,5 @@
 // Events for pages: the listeners that pages register through the event facility, and the
-// delivery of an event to them through the bridge script's dispatcher.
+// delivery of an event to them through the bridge, by the id the page's bridge gave them.
 #pragma once
 
 #include <optional>

@@ -7,7 +7,6 @@
 
 #include "appshell/window.h"
 #include "backend.h"
-#include "bridge_script.h"
 #include "core.h"
 
 namespace appshell {
@@ -106,11 +105,11 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   spec.allow_origin = allowed_origin(config_.url);
   spec.developer_extras = core.context.developer_extras;
   spec.icon = core.context.default_window_icon;
-  // Main-frame scripts, in this order: the shell's own, each facility's page script in
-  // registration order, then the builder's initialization scripts.
-  // The shell's own script, the command bridge (`window.__APPSHELL__`), goes before every
-  // other script so that they can all reach the bridge.
-  spec.main_frame_scripts.push_back(bridge_script(core.bridge_key));
+  // The command bridge (`window.__APPSHELL__`) is the backend's own, there before any script
+  // of the page; it carries this launch's key. Then the main-frame scripts, in this order:
+  // each facility's page script in registration order, then the builder's initialization
+  // scripts.
+  spec.bridge_key = core.bridge_key;
   for (const Facility& facility : core.facilities) {
     if (!facility.page_script.empty()) spec.main_frame_scripts.push_back(facility.page_script);
   }

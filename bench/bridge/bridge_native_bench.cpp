@@ -1,15 +1,17 @@
 // Native costs of the bridge and the journal: appending an entry, looking a call's grants up,
-// writing the debug_read reply of a full journal, and one whole admitted call on the mock.
+// writing the debug_read reply of a full journal, and whole admitted calls on the mock.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "appshell/mock.h"
+#include "appshell/window.h"
 #include "context/context.h"
 #include "context/embedded_pages.h"
 #include "context/generated.h"
 #include "journal/commands.h"
 #include "journal/journal.h"
+#include "json_arguments.h"
 #include "lib/lib.h"
 
 namespace {
@@ -52,10 +54,30 @@ BENCHMARK(BM_FindGrantsLocalWindowTitle);
 void BM_DebugReadReply400x500(benchmark::State& state) {
   journal::Journal journal;
   fill(journal);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(journal::write_entries_json(journal::entries_after(journal, 0)));
+  for (auto _ : state) benchmark::DoNotOptimize(journal::read_entries_json(journal, 0));
 }
 BENCHMARK(BM_DebugReadReply400x500);
+
+// A call's arguments as the page sends a 216 KB detail: the bridge's reader, and the JSON
+// library's own reader that it stands in for.
+const std::string& long_detail_arguments() {
+  static const std::string text =
+      R"({"kind":"bench","detail":")" + std::string(216 * 1024, 'x') + R"("})";
+  return text;
+}
+
+void BM_ReadArguments216KB(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(appshell::parse_json_arguments(long_detail_arguments()));
+}
+BENCHMARK(BM_ReadArguments216KB);
+
+void BM_ReadArguments216KBWithTheLibrary(benchmark::State& state) {
+  const std::string& text = long_detail_arguments();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(nlohmann::json::parse(text.begin(), text.end(), nullptr, false));
+}
+BENCHMARK(BM_ReadArguments216KBWithTheLibrary);
 
 // One whole call through the bridge: classification, key, lookup, verdict, handler.
 void BM_BridgeCallDebugLog(benchmark::State& state) {
@@ -70,6 +92,22 @@ void BM_BridgeCallDebugLog(benchmark::State& state) {
                                  appshell::mock::json_args(R"({"kind":"page","detail":"bench"})")));
 }
 BENCHMARK(BM_BridgeCallDebugLog);
+
+// The whole debug_read call of the journal page on a full journal: checks, handler and reply.
+void BM_BridgeCallDebugRead400x500(benchmark::State& state) {
+  appshell::App app = std::move(assemble_app().build(record())).value();
+  app.run([](appshell::AppHandle&, const appshell::RunEvent&) {});
+  appshell::AppHandle handle = app.handle();
+  (void)appshell::WebviewWindowBuilder(handle, "journal", appshell::WebviewUrl::app("journal.html"))
+      .build();
+  fill(handle.state<journal::Journal>());
+  const std::string key = appshell::mock::bridge_key(handle);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(appshell::mock::fire_ipc(handle, "journal", "appshell://localhost",
+                                                      "debug_read", key,
+                                                      appshell::mock::json_args(R"({"after":0})")));
+}
+BENCHMARK(BM_BridgeCallDebugRead400x500);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ fixture service:
   bridge_native_bench.
 Launches alternate between the two programs. Per kind it prints, over all launches, the median
 per call of the batches and the mean per call of the whole series, and the ratio application /
-bare.
+bare (over all batches, and the median of the launch pairs' own ratios).
 
 Run (needs the test build of the application with benchmarks on):
   cmake -S . -B build-bridge-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \
@@ -162,8 +162,12 @@ def print_summary(results):
     for kind in results["kirva bridge"]:
         app, bare = summary[("kirva bridge", kind)], summary.get(("bare channel", kind))
         if bare:
+            # Launches alternate, so each pair saw about the same load on the machine.
+            pairs = [statistics.median(a["times"]) / statistics.median(b["times"])
+                     for a, b in zip(results["kirva bridge"][kind], results["bare channel"][kind])]
             print(f"ratio kirva bridge / bare channel, {kind}: median {app[0] / bare[0]:.3f}, "
-                  f"mean {app[1] / bare[1]:.3f}")
+                  f"mean {app[1] / bare[1]:.3f}, median of the {len(pairs)} launch pairs' "
+                  f"ratios {statistics.median(pairs):.3f}")
 
 
 def quantile(values, fraction):

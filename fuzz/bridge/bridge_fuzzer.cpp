@@ -4,7 +4,8 @@
 //
 // Input: five fields separated by line feeds: label, origin, command, key, arguments. A key
 // field of exactly "K" stands for this launch's key. Arguments that parse as JSON are sent as
-// JSON, anything else as raw bytes.
+// JSON (read by the bridge's reader, which must read exactly as the JSON library does),
+// anything else as raw bytes.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "appshell/window.h"
 #include "context/context.h"
 #include "context/embedded_pages.h"
+#include "json_arguments.h"
 #include "lib/lib.h"
 
 namespace {
@@ -54,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (key == "K") key = real_key;
 
   appshell::InvokeBody body;
-  body.json = nlohmann::json::parse(rest, nullptr, false);
+  body.json = appshell::parse_json_arguments(rest);
+  // The bridge's reader of arguments stands in for the JSON library's: both read the same.
+  nlohmann::json library = nlohmann::json::parse(rest, nullptr, false);
+  if (body.json.is_discarded() != library.is_discarded()) __builtin_trap();
+  if (!library.is_discarded() && body.json.dump() != library.dump()) __builtin_trap();
   if (body.json.is_discarded()) body = appshell::mock::raw_args(std::string(rest));
 
   appshell::mock::IpcAnswer answer =

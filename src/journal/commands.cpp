@@ -62,7 +62,8 @@ bool handle_command(appshell::CommandCall& call) {
   } else if (name == "debug_read") {
     auto after = read_argument(call, "after", Wanted::u64);
     if (!after) return true;
-    call.responder.resolve(write_entries_json(entries_after(*journal, after->get<uint64_t>())));
+    // The reply's text is handed on as it is: the bridge gives its buffer to the engine.
+    call.responder.resolve(read_entries_json(*journal, after->get<uint64_t>()));
   } else {
     clear_entries(*journal);
     call.responder.resolve("null");

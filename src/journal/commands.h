@@ -15,8 +15,10 @@ namespace kirva_desktop_lib::journal {
 // Serves the three commands; false for any other name (the shell then answers the page).
 bool handle_command(appshell::CommandCall& call);
 
-// The debug_read reply: a compact JSON array of {"seq","kind","detail"} objects.
-std::string write_entries_json(const std::vector<JournalEntry>& entries);
+// The debug_read reply: a compact JSON array of the {"seq","kind","detail"} objects of every
+// entry whose seq is greater than `after`, oldest first. Written straight from the journal,
+// under its lock, into a text of exactly the reply's size.
+std::string read_entries_json(Journal& journal, uint64_t after);
 // A JSON string: quote, backslash and control characters escaped, everything else as is.
 void append_json_string(std::string& out, std::string_view text);
 // How the argument reader names a JSON value it did not expect ("integer `5`", "map", ...).

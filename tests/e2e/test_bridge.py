@@ -6,6 +6,8 @@ test build shows none yet. That refused calls leave it untouched is checked on t
 (tests/unit/system/bridge_checks_test.cpp); here a later debug_log still succeeding shows the
 journal is still there and writable."""
 import json
+import os
+import shutil
 
 import pytest
 
@@ -27,12 +29,28 @@ function invoke(name, cmd, args) { return track(name, window.__APPSHELL__.invoke
 """
 
 
-def forged_call(key_header):
-    """Page script: a request of the page's own to the bridge's scheme, with the given headers."""
-    headers = {"Content-Type": "application/json", **key_header}
-    return (f"fetch('appshell-ipc://localhost/debug_log', {{method: 'POST', "
-            f"headers: {json.dumps(headers)}, body: {json.dumps(json.dumps(LOG_ARGS))}}})"
-            ".then(function (r) { return r.text(); })")
+def forged_calls_executable(kirva_desktop, folder):
+    """A copy of the executable's folder in which a second web-process extension, forged-calls
+    (tests/e2e/forged_calls), sits beside the bridge's own: its pages get window.__FORGED__,
+    which sends messages of the bridge's kind without this launch's key."""
+    build = os.path.dirname(os.path.dirname(kirva_desktop))
+    forger = os.path.join(build, "tests", "e2e", "libforged-calls.so")
+    if not os.path.exists(forger):
+        pytest.fail(f"no {forger}: build the test build's forged-calls target")
+    extensions = os.path.join(folder, "web-extensions")
+    os.makedirs(extensions)
+    executable = os.path.join(folder, "kirva-desktop")
+    shutil.copy2(kirva_desktop, executable)
+    bridge = os.path.join(os.path.dirname(kirva_desktop), "web-extensions", "libappshell-bridge.so")
+    os.symlink(os.path.realpath(bridge), os.path.join(extensions, "libappshell-bridge.so"))
+    os.symlink(forger, os.path.join(extensions, "libforged-calls.so"))
+    return executable
+
+
+@pytest.fixture
+def start_kirva_with_forger(desktop, kirva_desktop, tmp_path):
+    executable = forged_calls_executable(kirva_desktop, str(tmp_path / "forged"))
+    return lambda *args: desktop.start_app(executable, *args)
 
 
 def show(service, start_kirva, body="", script=""):
@@ -62,23 +80,61 @@ def test_a_service_page_may_log_but_not_read_or_clear_the_journal(service, start
     }
 
 
-@pytest.mark.parametrize("key_header", [
-    {"Appshell-Invoke-Key": "0123456789abcdefghij"},   # a key of the right length, made up
-    {"Appshell-Invoke-Key": ""},
-    {},                                                # no key at all
-], ids=["made-up key", "empty key", "no key"])
-def test_a_call_without_the_launchs_key_is_never_answered(service, start_kirva, key_header):
-    app, window, page = show(service, start_kirva, script=f"""
-        track('forged', {forged_call(key_header)});
+# WebKit's notice to the sender of a message that was let go without a reply.
+UNHANDLED = "Message appshell-invoke was not handled"
+FORGED_KINDS = ["made-up key", "empty key", "no key", "no parameters", "unreadable body",
+                "bad command name"]
+
+
+@pytest.mark.parametrize("kind", FORGED_KINDS)
+def test_a_call_without_the_launchs_key_is_never_answered(service, start_kirva_with_forger,
+                                                          kind):
+    app, window, page = show(service, start_kirva_with_forger, script=f"""
+        __FORGED__.send({json.dumps(kind)}, 1);
         invoke('real', 'debug_log', {json.dumps(LOG_ARGS)});
     """)
 
     page.wait_value("calls.real", {"value": None})
-    # A later call has had its answer; the forged one, sent first, has none.
+    # The window handles messages in order: a later call has had its answer, so the forged one,
+    # sent first, has been handled. It got no answer from the application: only WebKit's own
+    # notice, sent for any message that its receiver let go without a reply.
     invoke_after = f"invoke('later', 'debug_log', {json.dumps(LOG_ARGS)}), true"
     page.evaluate(invoke_after)
     page.wait_value("calls.later", {"value": None})
-    assert page.evaluate("calls.forged") == "pending"
+    assert page.evaluate("__FORGED__.answered()") == 0
+    page.wait_value("__FORGED__.failed()", 1)
+    assert page.evaluate("__FORGED__.errors()") == [UNHANDLED]
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no VmRSS for process {pid}")
+
+
+def test_calls_without_the_key_are_not_kept(service, start_kirva_with_forger):
+    # Each forged call carries 1 KB of arguments: keeping 100,000 of them would hold well over
+    # 100 MB. The bound leaves room for the allocator and the engine's own caches.
+    app, window, page = show(service, start_kirva_with_forger, script="""
+        function forge(count, name) {
+          __FORGED__.send('made-up key', count);
+          invoke(name, 'debug_log', {kind: 'page', detail: 'after ' + count});
+        }
+    """)
+    page.evaluate("forge(10000, 'warm-up'), true")
+    page.wait_value("calls['warm-up']", {"value": None}, timeout=120)
+    before = rss_kib(app.pid)
+    for batch in range(10):
+        page.evaluate(f"forge(10000, 'batch {batch}'), true")
+        page.wait_value(f"calls['batch {batch}']", {"value": None}, timeout=120)
+    after = rss_kib(app.pid)
+    print(f"UI process RSS: {before} KiB after the warm-up, {after} KiB after 100,000 more")
+
+    assert page.evaluate("__FORGED__.answered()") == 0
+    assert page.evaluate("__FORGED__.errors()") == [UNHANDLED]
+    assert after - before < 48 * 1024, f"RSS {before} KiB before, {after} KiB after"
 
 
 def test_the_key_never_reaches_the_pages_own_script(service, start_kirva):
@@ -119,18 +175,17 @@ def test_the_key_never_reaches_the_pages_own_script(service, start_kirva):
     assert [thing for thing in seen if "Appshell-Invoke-Key" in thing] == []
 
 
-# A data: frame has the opaque origin "null" and no bridge. It makes its call on the parent's
-# word, and says how it stands when asked.
+# A data: frame has the opaque origin "null" and no bridge. On the parent's word it reaches for
+# the parent's bridge, and says how it stands when asked.
 DATA_FRAME = """<script>
 var state = 'not made';
 addEventListener('message', function (event) {
   if (event.data === 'call') {
     state = 'pending';
-    fetch('appshell-ipc://localhost/debug_log', {method: 'POST', headers: {
-        'Appshell-Invoke-Key': '0123456789abcdefghij', 'Content-Type': 'application/json'},
-        body: '{"kind":"page","detail":"from a frame"}'})
-      .then(function (r) { return r.text(); })
-      .then(function (text) { state = {answer: text}; }, function (e) { state = {error: String(e)}; });
+    try {
+      parent.__APPSHELL__.invoke('debug_log', {kind: 'page', detail: 'from a frame'})
+        .then(function (value) { state = {answer: value}; }, function (e) { state = {error: String(e)}; });
+    } catch (e) { state = {thrown: e.name}; }
   }
   parent.postMessage({origin: origin, bridge: typeof window.__APPSHELL__, call: state}, '*');
 });
@@ -150,13 +205,13 @@ def test_a_data_frame_inside_a_service_page_gets_no_answer(service, start_kirva)
         function askFrame() { document.getElementById('frame').contentWindow.postMessage('how', '*'); }
     """)
 
-    page.wait_value("frameSays && frameSays.call", "pending")
+    page.wait_value("frameSays !== null && frameSays.call !== 'not made'", True)
     page.evaluate(f"invoke('parent', 'debug_log', {json.dumps(LOG_ARGS)}), true")
     page.wait_value("calls.parent", {"value": None})
     page.evaluate("(frameSays = null, askFrame(), true)")
     page.wait_value("frameSays !== null", True)
     assert page.evaluate("frameSays") == {"origin": "null", "bridge": "undefined",
-                                         "call": "pending"}
+                                         "call": {"thrown": "SecurityError"}}
 
 
 def test_a_blank_target_link_to_another_host_is_refused_as_open_url(service, desktop,

@@ -38,7 +38,6 @@ struct WebviewUrl {
 
 inline constexpr std::string_view kLocalScheme = "appshell";
 inline constexpr std::string_view kLocalBase = "appshell://localhost";
-inline constexpr std::string_view kIpcScheme = "appshell-ipc";
 
 enum class Theme { light, dark };
 enum class TitleBarStyle { visible, transparent, overlay };

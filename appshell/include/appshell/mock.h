@@ -26,7 +26,8 @@
 namespace appshell::mock {
 
 // One operation asked of a window, in the order asked: "navigate" (arg: the address), "eval"
-// (arg: the script), "show", "hide", "focus", "close", "maximize", "unmaximize",
+// (arg: the script), "event" (arg: the listener's handler id, a space, the event object's
+// JSON text), "show", "hide", "focus", "close", "maximize", "unmaximize",
 // "open_devtools", "close_devtools", "set_outer_position" (arg: "x,y"),
 // "set_inner_size" (arg: "width,height").
 struct Call {
@@ -41,6 +42,7 @@ struct WindowInfo {
   std::string start_url;
   std::string allow_origin;
   std::vector<std::string> main_frame_scripts;
+  std::string bridge_key;  // the key handed to the bridge of the window's pages
   bool developer_extras = false;
   std::vector<Call> calls;
   std::string current_url;  // the start address, then each navigation's
@@ -86,7 +88,7 @@ void set_window_maximized(const AppHandle& app, std::string_view label, bool max
 void fail_window_reads(const AppHandle& app, std::string_view label, Error error);
 
 // A page command through the bridge, as the webview of window `label` sends it: the caller's
-// origin (the Origin header the engine sets), the command text, the key it carries and its
+// origin (the calling main frame's security origin), the command text, the key it carries and its
 // arguments. `answered` is false when the shell dropped the call without an answer.
 struct IpcAnswer {
   bool answered = false;
@@ -98,7 +100,7 @@ IpcAnswer fire_ipc(const AppHandle& app, std::string_view label, std::string_vie
 // Arguments as JSON text (which must parse), or as raw bytes.
 InvokeBody json_args(std::string_view json_text);
 InvokeBody raw_args(std::string bytes);
-// The page-command key of this launch, as the bridge script carries it.
+// The page-command key of this launch, as the bridge carries it with every call.
 const std::string& bridge_key(const AppHandle& app);
 
 // The exit status asked of the loop (AppHandle::exit, or 0 when the last window closed);

@@ -106,7 +106,6 @@ void app_quit(NativeApp* app, int code) {
 
 void app_destroy(NativeApp* app) {
   if (!app) return;
-  fail_pending_ipc_requests(*app, {});
   while (!app->windows.empty()) destroy_window_silently(*app->windows.back());
   g_signal_handlers_disconnect_by_data(app->application.get(), app);
   delete app;

@@ -17,21 +17,6 @@
 
 namespace appshell::backend {
 
-// A request of the bridge's request scheme that has not been answered yet.
-struct PendingIpcRequest {
-  uint64_t id = 0;
-  std::string label;   // the window whose webview sent it
-  std::string origin;  // echoed in Access-Control-Allow-Origin of the answer
-  GObjectPtr<WebKitURISchemeRequest> request;
-};
-
-// Held through a shared pointer so that a responder kept by the core past the application's
-// end finds it gone instead of touching freed memory.
-struct PendingIpcRequests {
-  uint64_t next_id = 1;
-  std::vector<PendingIpcRequest> requests;
-};
-
 struct NativeWindow {
   NativeApp* app = nullptr;
   std::string label;
@@ -48,8 +33,8 @@ struct NativeApp {
   GObjectPtr<GtkApplication> application;
   GObjectPtr<WebKitWebContext> web_context;  // made with the first window
   std::vector<std::unique_ptr<NativeWindow>> windows;
-  std::shared_ptr<PendingIpcRequests> pending_ipc = std::make_shared<PendingIpcRequests>();
-  bool ready = false;  // core_ready has run
+  std::string bridge_key;  // this launch's page-command key, handed to the bridge's extension
+  bool ready = false;      // core_ready has run
   std::optional<int> exit_code;
 };
 
@@ -73,10 +58,11 @@ guint32 present_time(GtkWindow* window);
 void refuse_outside_drops(NativeWindow& window);
 // downloads.cpp: every download of the context's webviews is cancelled, then reported.
 void refuse_downloads(NativeApp& app, WebKitWebContext* context);
-// local_scheme.cpp, ipc_scheme.cpp
+// local_scheme.cpp
 void register_local_scheme(NativeApp& app, WebKitWebContext* context);
-void register_ipc_scheme(NativeApp& app, WebKitWebContext* context);
-// Ends the unanswered bridge requests of one window, or of every window when `label` is empty.
-void fail_pending_ipc_requests(NativeApp& app, std::string_view label);
+// bridge_messages.cpp: where the web processes find the bridge's extension, with the key it
+// is handed at start-up; and the window's end of the bridge's messages.
+void prepare_bridge_extension(NativeApp& app, WebKitWebContext* context);
+void connect_bridge_messages(NativeWindow& window);
 
 }  // namespace appshell::backend

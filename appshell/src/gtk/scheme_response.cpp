@@ -34,10 +34,4 @@ void fail_scheme_request(WebKitURISchemeRequest* request, GIOErrorEnum code, con
   g_error_free(error);
 }
 
-std::string request_header(WebKitURISchemeRequest* request, const char* name) {
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
-  return value ? value : "";
-}
-
 }  // namespace appshell::backend

@@ -18,7 +18,5 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status,
                            std::string body);
 // Finishes the request as failed; the page sees a network error.
 void fail_scheme_request(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message);
-// The request's header of that name; empty when absent.
-std::string request_header(WebKitURISchemeRequest* request, const char* name);
 
 }  // namespace appshell::backend

@@ -8,13 +8,14 @@
 namespace appshell::backend {
 namespace {
 
-// One web context for the application, so that the local page scheme and the bridge's request
-// scheme are registered once, before the first webview exists.
-WebKitWebContext* ensure_web_context(NativeApp& app) {
+// One web context for the application, so that the local page scheme and the bridge's
+// extension are set up once, before the first webview (and its web process) exists.
+WebKitWebContext* ensure_web_context(NativeApp& app, const WindowSpec& spec) {
   if (!app.web_context) {
+    app.bridge_key = spec.bridge_key;
     app.web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
     register_local_scheme(app, app.web_context.get());
-    register_ipc_scheme(app, app.web_context.get());
+    prepare_bridge_extension(app, app.web_context.get());
     refuse_downloads(app, app.web_context.get());
   }
   return app.web_context.get();
@@ -68,7 +69,6 @@ void on_destroy(GtkWidget*, NativeWindow* window) {
   NativeApp& app = *window->app;
   std::string label = window->label;
   disconnect_signals(*window);
-  fail_pending_ipc_requests(app, label);
   core_window_destroyed(app.core, label);
   forget_window(app, window);
 }
@@ -89,7 +89,6 @@ void disconnect_signals(NativeWindow& window) {
 void destroy_window_silently(NativeWindow& window) {
   NativeApp& app = *window.app;
   disconnect_signals(window);
-  fail_pending_ipc_requests(app, window.label);
   gtk_widget_destroy(GTK_WIDGET(window.window));
   forget_window(app, &window);
 }
@@ -104,7 +103,7 @@ Result<NativeWindow*> window_create(AppCore&, NativeApp* app, const WindowSpec& 
   auto window = std::make_unique<NativeWindow>();
   window->app = app;
   window->label = label;
-  window->webview = create_webview(ensure_web_context(*app), spec);
+  window->webview = create_webview(ensure_web_context(*app, spec), spec);
   window->window = GTK_WINDOW(gtk_application_window_new(app->application.get()));
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->webview));
   gtk_widget_show(GTK_WIDGET(window->webview));
@@ -114,6 +113,7 @@ Result<NativeWindow*> window_create(AppCore&, NativeApp* app, const WindowSpec& 
   app->windows.push_back(std::move(window));
   connect_window_signals(*created);
   connect_webview_signals(*created);
+  connect_bridge_messages(*created);
   if (spec.config.drag_drop_enabled) refuse_outside_drops(*created);
   if (spec.config.visible) gtk_widget_show(GTK_WIDGET(created->window));
   webkit_web_view_load_uri(created->webview, spec.start_url.c_str());

@@ -59,6 +59,7 @@ Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowS
   window->info.start_url = spec.start_url;
   window->info.allow_origin = spec.allow_origin;
   window->info.main_frame_scripts = spec.main_frame_scripts;
+  window->info.bridge_key = spec.bridge_key;
   window->info.developer_extras = spec.developer_extras;
   window->info.current_url = spec.start_url;
   window->info.visible = spec.config.visible;
@@ -81,6 +82,12 @@ Status window_navigate(NativeWindow* window, std::string_view url) {
 Status window_eval(NativeWindow* window, std::string_view script) {
   if (!window->info.open) return closed_window();
   record(window, "eval", std::string(script));
+  return {};
+}
+
+Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_view event_json) {
+  if (!window->info.open) return closed_window();
+  record(window, "event", std::to_string(handler) + " " + std::string(event_json));
   return {};
 }
 

@@ -1,12 +1,17 @@
-// The bridge's own pieces: the key's encoding and comparison, the caller's classification,
-// the grant lookup's order, and the opener's address scope.
+// The bridge's own pieces: the key's encoding and comparison, the reading of a call's JSON
+// arguments, the caller's classification, the grant lookup's order, and the opener's address
+// scope.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "appshell/access_rules.h"
 #include "bridge_key.h"
 #include "caller.h"
+#include "json_arguments.h"
 #include "opener_scope.h"
 
 namespace appshell {
@@ -24,6 +29,77 @@ TEST(BridgeKey, Z85MatchesTheReferenceVectorAndKeysDifferPerDraw) {
   EXPECT_FALSE(bridge_keys_equal(b, a));
   EXPECT_FALSE(bridge_keys_equal("", ""));
   EXPECT_FALSE(bridge_keys_equal(a.substr(0, 19), a));
+}
+
+// The arguments reader gives exactly what the JSON library's own reader gives: the same value
+// with the same number kinds, or a discarded value.
+std::string read_as_library(std::string_view text) {
+  nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  return value.is_discarded() ? "discarded" : value.dump();
+}
+std::string read_as_bridge(std::string_view text) {
+  nlohmann::json value = parse_json_arguments(text);
+  return value.is_discarded() ? "discarded" : value.dump();
+}
+
+TEST(JsonArguments, ReadLikeTheLibrary) {
+  const std::vector<std::string> texts = {
+      R"({"kind":"page","detail":"x"})",
+      R"( { "a" : [ 1 , -2 , 3.5 , -0 , 1e2 , true , null ] } )",
+      R"({"a":1,"a":2})",
+      R"("\u00e9\ud83d\ude00\/\b\f\n\r\t\"\\")",
+      R"(18446744073709551616)",
+      R"(-9223372036854775809)",
+      R"([1e400])",
+      R"(01)",
+      R"({"a":})",
+      R"({"a" 1})",
+      R"([1,])",
+      R"("\ud83d")",
+      R"("\ude00x")",
+      R"("\u12")",
+      R"("\x")",
+      "\"a\x01\"",
+      "\"caf\xc3\xa9\"",
+      "\"\xc3\x28\"",
+      "\"\xe0\x80\x80\"",
+      "\"\xed\xa0\x80\"",
+      "\"\xf4\x90\x80\x80\"",
+      "\xef\xbb\xbf{}",
+      "",
+      "   ",
+      "nul",
+      "true false",
+      "{\"a\":\"" + std::string(70000, 'y') + "\"}",
+      "[" + std::string(600, '[') + std::string(600, ']') + "]"};
+  for (const std::string& text : texts)
+    EXPECT_EQ(read_as_bridge(text), read_as_library(text)) << text.substr(0, 80);
+
+  // Documents with long strings of every kind of character, whole and with one byte changed.
+  std::mt19937 random(12);
+  const std::vector<std::string> pieces = {"a",
+                                           "bc",
+                                           "\\\\",
+                                           "\\\"",
+                                           "\\n",
+                                           "\\u0001",
+                                           "\\u00e9",
+                                           "\\ud83d\\ude00",
+                                           "\xc3\xa9",
+                                           "\xe2\x80\xa2",
+                                           "\xf0\x9f\x98\x80",
+                                           "/",
+                                           " ",
+                                           "\x7f"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text =
+        "{\"kind\":\"page\",\"n\":" + std::to_string(random() % 1000) + ",\"detail\":\"";
+    for (int i = random() % 200; i > 0; --i) text += pieces[random() % pieces.size()];
+    text += "\"}";
+    EXPECT_EQ(read_as_bridge(text), read_as_library(text)) << text;
+    text[random() % text.size()] = static_cast<char>(random() % 256);
+    EXPECT_EQ(read_as_bridge(text), read_as_library(text)) << text;
+  }
 }
 
 TEST(CallerClassification, LocalOnlyForTheLocalSchemeAtLocalhost) {

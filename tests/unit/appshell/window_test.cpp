@@ -161,16 +161,19 @@ TEST(WindowScripts, BridgeThenFacilityScriptsInRegistrationOrderThenInitScripts)
                   .initialization_script_for_main_only("/* one */")
                   .initialization_script_for_main_only("/* two */")
                   .build());
-  const std::vector<std::string>& scripts = mock::window(app.handle(), "main")->main_frame_scripts;
-  ASSERT_EQ(scripts.size(), 5u);
-  // The shell's own bridge first, with this launch's key written in.
-  EXPECT_NE(scripts[0].find("__APPSHELL__"), std::string::npos);
-  EXPECT_NE(scripts[0].find("'" + mock::bridge_key(app.handle()) + "'"), std::string::npos);
-  EXPECT_EQ(scripts[1], opener::init().page_script);
-  EXPECT_NE(scripts[1].find("plugin:opener|open_url"), std::string::npos);
-  EXPECT_EQ(scripts[2], "/* second */");
-  EXPECT_EQ(scripts[3], "/* one */");
-  EXPECT_EQ(scripts[4], "/* two */");
+  const mock::WindowInfo* main = mock::window(app.handle(), "main");
+  const std::vector<std::string>& scripts = main->main_frame_scripts;
+  ASSERT_EQ(scripts.size(), 4u);
+  // The bridge is the backend's own, handed this launch's key; no page script carries the key.
+  EXPECT_EQ(main->bridge_key, mock::bridge_key(app.handle()));
+  EXPECT_EQ(main->bridge_key.size(), 20u);
+  for (const std::string& script : scripts)
+    EXPECT_EQ(script.find(main->bridge_key), std::string::npos) << script;
+  EXPECT_EQ(scripts[0], opener::init().page_script);
+  EXPECT_NE(scripts[0].find("plugin:opener|open_url"), std::string::npos);
+  EXPECT_EQ(scripts[1], "/* second */");
+  EXPECT_EQ(scripts[2], "/* one */");
+  EXPECT_EQ(scripts[3], "/* two */");
   EXPECT_EQ(ready, std::vector<std::string>{"main"});
 }
 

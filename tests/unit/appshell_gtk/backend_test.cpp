@@ -1,6 +1,7 @@
 // The gtk backend with real webviews: what reaches the core from navigations, new-window
 // requests and page loads, and what pages get back from the local page scheme and the
-// bridge's request scheme. Pages are served by the recording core, so no server is needed.
+// command bridge (the web-process extension). Pages are served by the recording core, so no
+// server is needed.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -19,18 +20,14 @@ LocalResponse html(std::string body) {
   return LocalResponse{200, "text/html", "", "<!doctype html><meta charset=utf-8>" + body};
 }
 
-// Script helpers for the pages: `call` posts to the bridge scheme and answers
-// "<status> <body>" or "error"; `report` hands a text to the test.
+// Script helpers for the pages: `call` invokes a command through the bridge and answers
+// "ok <reply as JSON>" or "error <text>"; `report` hands a text to the test.
 constexpr const char* kPageHelpers = R"(<script>
-async function call(command, key, body, type) {
-  try {
-    const r = await fetch("appshell-ipc://localhost/" + encodeURIComponent(command),
-      {method: "POST", headers: {"Appshell-Invoke-Key": key,
-                                 "Content-Type": type || "application/json"}, body});
-    return r.status + " " + await r.text();
-  } catch (e) { return "error"; }
+async function call(command, args) {
+  try { return "ok " + JSON.stringify(await window.__APPSHELL__.invoke(command, args)); }
+  catch (e) { return "error " + e; }
 }
-function report(text) { return call("report", "report", JSON.stringify({text})); }
+function report(text) { return call("report", {text}); }
 </script>)";
 
 size_t position_of(const std::vector<std::string>& events, const std::string& event) {
@@ -128,26 +125,44 @@ fetch("appshell://localhost/resource").then(async r => report([r.status,
   }
 }
 
-// The bridge's request scheme end to end: the page's origin, the command from the path, the
-// body as JSON or raw bytes, the answer envelope, and a call that is never answered.
+// The bridge end to end: the page's origin, the command, the arguments as JSON or raw bytes,
+// the answers, a call that is never answered, an event for a listener, and the bridge object
+// that the main frame has and a frame has not.
 TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
   AppCore core;
   core.start_url = std::string(kBase) + "index.html";
   core.allowed_prefixes = {kBase};
-  core.pages[std::string(kBase) + "index.html"] = html(std::string(kPageHelpers) + R"(<script>
+  core.pages[std::string(kBase) + "index.html"] = html(std::string(kPageHelpers) + R"(
+<iframe id=frame src="appshell://localhost/frame.html"></iframe>
+<script>
 (async () => {
+  await new Promise(done => onload = done);
   const seen = [];
-  seen.push(await call("plugin:opener|open_url", "answer", JSON.stringify({url: "https://é.example/"})));
-  seen.push(await call("debug_log", "refuse", "{}"));
-  seen.push(await call("raw", "answer", "bytes", "application/octet-stream"));
-  seen.push(await call("bad", "answer", "{not json"));
+  seen.push(await call("answer", {url: "https://é.example/"}));
+  seen.push(await call("refuse", {}));
+  seen.push(await call("answer raw", new Uint8Array([98, 121, 116, 101, 115])));
+  seen.push(await call("answer buffer", new Uint8Array([1, 98, 2]).buffer));
+  seen.push(await call("answer view", new DataView(new Uint8Array([1, 99, 2, 3]).buffer, 1, 2)));
+  seen.push(await call("answer nothing"));
+  const cyclic = {}; cyclic.self = cyclic;
+  seen.push(await call("answer cyclic", cyclic));
   let settled = "pending";
-  call("silent", "wrong key", "{}").then(() => settled = "answered");
+  call("silent", {}).then(() => settled = "answered");
+  const event = new Promise(done => {
+    const handler = window.__APPSHELL__.callback(e => done(JSON.stringify(e)));
+    call("listen", {handler});
+  });
+  seen.push(await event);
+  const held = Object.getOwnPropertyDescriptor(window, "__APPSHELL__");
+  seen.push([held.writable, held.configurable, Object.isFrozen(window.__APPSHELL__),
+             Object.keys(window.__APPSHELL__).join(","),
+             typeof document.getElementById("frame").contentWindow.__APPSHELL__].join(" "));
   await new Promise(done => setTimeout(done, 500));
   seen.push(settled);
   report(seen.join("\n"));
 })();
 </script>)");
+  core.pages[std::string(kBase) + "frame.html"] = html("frame");
   std::string seen;
   core.on_report = [&](AppCore& c, const std::string& text) {
     seen = text;
@@ -157,21 +172,28 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
   EXPECT_EQ(run_recording_app(core), 0);
 
   EXPECT_EQ(seen,
-            "200 {\"ok\":true,\"value\":{\"url\":\"https://é.example/\"}}\n"
-            "200 {\"ok\":false,\"error\":\"refusé\"}\n"
-            "200 {\"ok\":true,\"value\":\"raw\"}\n"
-            "400 {\"ok\":false,\"error\":\"invalid body\"}\n"
+            "ok {\"url\":\"https://é.example/\"}\n"
+            "error refusé\n"
+            "ok \"raw\"\n"
+            "ok \"raw\"\n"
+            "ok \"raw\"\n"
+            "ok {}\n"
+            "error TypeError: JSON.stringify cannot serialize cyclic structures.\n"
+            "{\"payload\":\"é\"}\n"
+            "false false true invoke,callback,dispatch undefined\n"
             "pending");
   const std::vector<std::string>& events = core.events;
   for (const char* expected : {
-           "call plugin:opener|open_url from appshell://localhost body "
-           "{\"url\":\"https://é.example/\"}",
-           "call raw from appshell://localhost body raw bytes",
+           "call answer from appshell://localhost body {\"url\":\"https://é.example/\"}",
+           "call answer raw from appshell://localhost body raw bytes",
+           "call answer buffer from appshell://localhost body raw \x01"
+           "b\x02",
+           "call answer view from appshell://localhost body raw c\x02",
+           "call answer nothing from appshell://localhost body {}",
            "call silent from appshell://localhost body {}",
        })
     EXPECT_LT(position_of(events, expected), events.size()) << expected;
-  EXPECT_EQ(position_of(events, "call bad from appshell://localhost body {not json"),
-            events.size());
+  EXPECT_EQ(position_of(events, "call with a wrong key"), events.size());
 }
 
 }  // namespace

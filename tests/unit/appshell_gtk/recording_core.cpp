@@ -29,6 +29,7 @@ void core_ready(AppCore& core) {
   spec.config.title = "appshell gtk test";
   spec.start_url = core.start_url;
   spec.allow_origin = "appshell://localhost";
+  spec.bridge_key = kRecordingKey;
   Result<backend::NativeWindow*> window = backend::window_create(core, core.app, spec);
   if (window)
     core.window = *window;
@@ -79,20 +80,31 @@ LocalResponse core_local_request(AppCore& core, std::string_view, std::string_vi
   return LocalResponse{404, "text/plain", "", "no page"};
 }
 
-// Key "report": the page tells the test what it saw. Key "answer": the call is answered with
-// its own body. Key "refuse": rejected. Any other key: never answered.
+// Command "report": the page tells the test what it saw. "listen": the page's listener with
+// the id in the arguments' "handler" gets an event. Commands beginning with "answer" are
+// answered with their own arguments ("raw" for raw bytes), "refuse" is rejected, any other
+// command is never answered. The backend has checked the key before.
 void core_ipc_request(AppCore& core, std::string_view, std::string_view origin,
                       std::string_view command, std::string_view key, InvokeBody body,
                       Responder responder) {
-  if (key == "report") {
+  if (key != kRecordingKey) {
+    core.events.push_back("call with a wrong key");
+    return;
+  }
+  if (command == "report") {
     responder.resolve("null");
     if (core.on_report) core.on_report(core, body.json.value("text", ""));
     return;
   }
   core.events.push_back("call " + std::string(command) + " from " + std::string(origin) + " body " +
                         (body.raw ? "raw " + body.raw_bytes : body.json.dump()));
-  if (key == "answer") responder.resolve(body.raw ? "\"raw\"" : body.json.dump());
-  if (key == "refuse") responder.reject("refusé");
+  if (command == "listen") {
+    uint64_t handler = body.json.value("handler", uint64_t{0});
+    (void)backend::window_deliver_event(core.window, handler, R"({"payload":"é"})");
+    responder.resolve("null");
+  }
+  if (command.starts_with("answer")) responder.resolve(body.raw ? "\"raw\"" : body.json.dump());
+  if (command == "refuse") responder.reject("refusé");
 }
 
 void core_window_moved(AppCore&, std::string_view) {}

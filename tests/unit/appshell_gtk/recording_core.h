@@ -1,5 +1,5 @@
 // A core of the tests' own for the gtk backend: it records what the backend reports, serves
-// local pages from a table, answers bridge calls by their key, and lets each test script its
+// local pages from a table, answers bridge calls by their command, and lets each test script its
 // window's life.
 #pragma once
 
@@ -13,6 +13,9 @@
 
 namespace appshell {
 
+// The page-command key the recording core hands to its window's bridge.
+inline constexpr std::string_view kRecordingKey = "recording-core-key-0";
+
 struct AppCore {
   backend::NativeApp* app = nullptr;
   backend::NativeWindow* window = nullptr;  // the one window of the test, while it exists
@@ -20,7 +23,7 @@ struct AppCore {
   std::map<std::string, LocalResponse> pages;  // by request address
   std::vector<std::string> allowed_prefixes;   // navigations allowed; everything else refused
   std::vector<std::string> events;             // what the backend reported, in order
-  // Called for each bridge call with key "report": the body's "text".
+  // Called for each bridge call of command "report": the arguments' "text".
   std::function<void(AppCore&, const std::string&)> on_report;
   // Called once the window of the test has been made.
   std::function<void(AppCore&)> on_ready;

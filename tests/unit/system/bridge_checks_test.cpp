@@ -236,10 +236,9 @@ TEST_F(BridgeChecks, EventsReachListeningPagesAndNativeListeners) {
   EXPECT_EQ(native, std::vector<std::string>{R"({"n":"é"})"});
   const mock::WindowInfo* journal_window = mock::window(handle(), "journal");
   ASSERT_FALSE(journal_window->calls.empty());
-  EXPECT_EQ(journal_window->calls.back().op, "eval");
+  EXPECT_EQ(journal_window->calls.back().op, "event");
   EXPECT_EQ(journal_window->calls.back().arg,
-            "window.__APPSHELL__&&window.__APPSHELL__.dispatch(7,{\"event\":\"ping\",\"id\":" +
-                id.text + ",\"payload\":{\"n\":\"\\u00e9\"}})");
+            "7 {\"event\":\"ping\",\"id\":" + id.text + ",\"payload\":{\"n\":\"é\"}}");
   size_t main_calls = mock::window(handle(), "main")->calls.size();
 
   // emit_to reaches the target window's pages only.

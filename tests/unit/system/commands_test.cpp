@@ -82,6 +82,25 @@ TEST_F(CommandsTest, ReadEscapesOnlyQuoteBackslashAndControlCharacters) {
             "u\\u0001 \\u001f / \x7f \u00e9\"}]");
 }
 
+// The reply writer skips plain text 16 bytes at a time: every byte that needs an escape, and a
+// few that do not, at every place in and around such a block, written as a JSON writer of
+// the same rules would (nlohmann escapes exactly these bytes, in the same forms).
+TEST(DebugReadReply, EscapesEveryByteWhereverItFalls) {
+  const std::vector<std::string> bytes = {"\"",   "\\",   "\b",   "\t", "\n",     "\f",    "\r",
+                                          "\x01", "\x1f", "\x7f", "/",  "\u00e9", "\u2022"};
+  Journal journal;
+  nlohmann::ordered_json expected = nlohmann::ordered_json::array();
+  for (const std::string& byte : bytes) {
+    for (std::size_t offset = 0; offset < 30; ++offset) {  // 390 entries: all kept
+      std::string detail = std::string(offset, 'a') + byte + std::string(20, 'b') + byte;
+      append_entry(journal, byte, detail);
+      expected.push_back({{"seq", journal.last_seq}, {"kind", byte}, {"detail", detail}});
+    }
+  }
+  EXPECT_EQ(read_entries_json(journal, 0), expected.dump());
+  EXPECT_EQ(read_entries_json(journal, journal.last_seq), "[]");
+}
+
 TEST_F(CommandsTest, RejectsBadArgumentsWithTheReaderReasonAndStoresNothing) {
   struct Case {
     const char* command;

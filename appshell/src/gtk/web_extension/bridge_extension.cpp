@@ -1,0 +1,426 @@
+// The command bridge inside the web process. In the main frame of every page it defines
+// window.__APPSHELL__ (frozen, not writable) with native functions:
+//   invoke(cmd, args) -> a promise of the command's reply;
+//   callback(fn)      -> an id under which event messages reach fn;
+//   dispatch(id, ev)  -> calls the function registered under id.
+// Each call goes to the window as a user message carrying this launch's key (handed over at
+// start-up, never visible to page script) and the main frame's security origin, read in an
+// isolated script world where page script cannot redefine it. Frames get no bridge.
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "../bridge_protocol.h"
+
+namespace {
+
+namespace protocol = appshell::bridge_protocol;
+
+std::string& launch_key() {
+  static std::string key;
+  return key;
+}
+
+// The world in which the origin is read: the page's own scripts never run there.
+WebKitScriptWorld* origin_world() {
+  static WebKitScriptWorld* world = webkit_script_world_new();
+  return world;
+}
+
+// The bridge of one document of a page's main frame. It ends with the document: the page's
+// next document gets a new one, and calls of the old one are not answered any more.
+struct Document {
+  WebKitWebPage* page = nullptr;  // not owned; cleared when the page goes
+  JSCContext* context = nullptr;  // the main world of the main frame
+  WebKitFrame* frame = nullptr;
+  JSCValue* data_view_bytes = nullptr;  // see kDataViewBytes
+  std::map<uint64_t, JSCValue*> callbacks;
+  uint64_t next_callback = 1;
+
+  bool live() const { return page != nullptr; }
+  void close() {
+    page = nullptr;
+    for (auto& [id, callback] : callbacks) g_object_unref(callback);
+    callbacks.clear();
+    g_clear_object(&context);
+    g_clear_object(&frame);
+    g_clear_object(&data_view_bytes);
+  }
+  ~Document() { close(); }
+};
+using DocumentRef = std::shared_ptr<Document>;
+
+// What a page holds: its current document.
+struct PageBridge {
+  DocumentRef current;
+  ~PageBridge() {
+    if (current) current->close();
+  }
+};
+
+constexpr const char* kPageBridgeKey = "appshell-page-bridge";
+
+PageBridge& page_bridge(WebKitWebPage* page) {
+  auto* bridge = static_cast<PageBridge*>(g_object_get_data(G_OBJECT(page), kPageBridgeKey));
+  if (!bridge) {
+    bridge = new PageBridge;
+    g_object_set_data_full(G_OBJECT(page), kPageBridgeKey, bridge,
+                           [](gpointer data) { delete static_cast<PageBridge*>(data); });
+  }
+  return *bridge;
+}
+
+Document& document_of(gpointer data) {
+  return **static_cast<DocumentRef*>(data);
+}
+
+void release_document_ref(gpointer data) {
+  delete static_cast<DocumentRef*>(data);
+}
+
+// Takes the pending exception of the context, as "Name: message".
+std::string take_exception(JSCContext* context) {
+  JSCException* exception = jsc_context_get_exception(context);
+  if (!exception) return "Error";
+  std::string text = jsc_exception_get_name(exception) ? jsc_exception_get_name(exception) : "";
+  if (const char* message = jsc_exception_get_message(exception))
+    text += std::string(": ") + message;
+  jsc_context_clear_exception(context);
+  return text;
+}
+
+void call_with(JSCValue* function, JSCValue* argument) {
+  JSCValue* result = jsc_value_function_call(function, JSC_TYPE_VALUE, argument, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+}
+
+void settle_with_text(JSCContext* context, JSCValue* function, std::string_view text) {
+  std::string valid(text);
+  if (!g_utf8_validate(valid.data(), static_cast<gssize>(valid.size()), nullptr)) {
+    gchar* made = g_utf8_make_valid(valid.data(), static_cast<gssize>(valid.size()));
+    valid = made;
+    g_free(made);
+  }
+  JSCValue* value = jsc_value_new_string(context, valid.c_str());
+  call_with(function, value);
+  g_object_unref(value);
+}
+
+// One call on its way: the promise's settling functions and the document that made it.
+struct PendingCall {
+  DocumentRef document;
+  JSCValue* resolve = nullptr;
+  JSCValue* reject = nullptr;
+  ~PendingCall() {
+    g_clear_object(&resolve);
+    g_clear_object(&reject);
+  }
+};
+
+void keep_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
+  auto* call = static_cast<PendingCall*>(data);
+  call->resolve = JSC_VALUE(g_object_ref(resolve));
+  call->reject = JSC_VALUE(g_object_ref(reject));
+}
+
+// The reply's text: the bytes end with a NUL, so they are used in place.
+std::string_view reply_text(WebKitUserMessage* reply, std::string& copy) {
+  GVariant* parameters = webkit_user_message_get_parameters(reply);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return {};
+  gsize size = 0;
+  const char* bytes =
+      static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, sizeof(char)));
+  if (size == 0) return {};
+  if (bytes[size - 1] == '\0') return std::string_view(bytes, size - 1);
+  copy.assign(bytes, size);
+  return copy;
+}
+
+void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+  WebKitUserMessage* reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
+  // No reply (the call was dropped, or the window went): the promise stays pending.
+  if (!reply) return;
+  Document& document = *call->document;
+  if (document.live()) {
+    std::string copy;
+    std::string_view text = reply_text(reply, copy);
+    const char* name = webkit_user_message_get_name(reply);
+    if (g_strcmp0(name, protocol::kReplyResolved) == 0) {
+      std::string json(text);  // the engine parses from a C string
+      JSCValue* value = jsc_value_new_from_json(document.context, json.c_str());
+      if (value) {
+        call_with(call->resolve, value);
+        g_object_unref(value);
+      } else {
+        jsc_context_clear_exception(document.context);
+        settle_with_text(document.context, call->reject, "invalid answer");
+      }
+    } else if (g_strcmp0(name, protocol::kReplyRejected) == 0) {
+      settle_with_text(document.context, call->reject, text);
+    }
+  }
+  g_object_unref(reply);
+}
+
+GVariant* bytes_variant(char* owned, size_t size) {
+  GBytes* bytes = g_bytes_new_with_free_func(owned, size, g_free, owned);
+  GVariant* variant = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
+  g_bytes_unref(bytes);
+  return variant;
+}
+
+GVariant* copied_bytes_variant(const void* data, size_t size) {
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, data, size, sizeof(char));
+}
+
+// The security origin of the document's main frame, as the isolated world sees it.
+std::string frame_origin(Document& document) {
+  JSCContext* isolated =
+      webkit_frame_get_js_context_for_script_world(document.frame, origin_world());
+  std::string origin = "null";
+  if (!isolated) return origin;
+  JSCValue* global = jsc_context_get_global_object(isolated);
+  JSCValue* value = jsc_value_object_get_property(global, "origin");
+  if (jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    origin = text;
+    g_free(text);
+  }
+  g_object_unref(value);
+  g_object_unref(global);
+  g_object_unref(isolated);
+  return origin;
+}
+
+// Made in the main world before any script of the page runs, so that it holds the engine's own
+// functions: for a DataView, [its buffer, its offset, its length]; null for anything else.
+constexpr const char* kDataViewBytes = R"((function () {
+  var apply = Reflect.apply, describe = Object.getOwnPropertyDescriptor;
+  var proto = DataView.prototype, isView = ArrayBuffer.isView;
+  var buffer = describe(proto, 'buffer').get, offset = describe(proto, 'byteOffset').get;
+  var length = describe(proto, 'byteLength').get;
+  return function (value) {
+    if (!isView(value)) return null;
+    return [apply(buffer, value, []), apply(offset, value, []), apply(length, value, [])];
+  };
+})())";
+
+// The bytes a DataView shows, or false when `args` is none.
+bool data_view_bytes(Document& document, JSCValue* args, GVariant*& body) {
+  if (!document.data_view_bytes || !jsc_value_is_object(args)) return false;
+  JSCValue* parts =
+      jsc_value_function_call(document.data_view_bytes, JSC_TYPE_VALUE, args, G_TYPE_NONE);
+  JSCContext* context = jsc_value_get_context(args);
+  bool found = false;
+  if (jsc_context_get_exception(context)) {
+    jsc_context_clear_exception(context);
+  } else if (parts && jsc_value_is_array(parts)) {
+    JSCValue* buffer = jsc_value_object_get_property_at_index(parts, 0);
+    JSCValue* offset = jsc_value_object_get_property_at_index(parts, 1);
+    JSCValue* length = jsc_value_object_get_property_at_index(parts, 2);
+    gsize size = 0;
+    auto* data = jsc_value_is_array_buffer(buffer)
+                     ? static_cast<const char*>(jsc_value_array_buffer_get_data(buffer, &size))
+                     : nullptr;
+    auto start = static_cast<gsize>(jsc_value_to_double(offset));
+    auto count = static_cast<gsize>(jsc_value_to_double(length));
+    if (data && start <= size && count <= size - start) {
+      body = copied_bytes_variant(data + start, count);
+      found = true;
+    }
+    for (JSCValue* value : {buffer, offset, length}) g_object_unref(value);
+  }
+  if (parts) g_object_unref(parts);
+  return found;
+}
+
+// The arguments as the message carries them: raw bytes for an ArrayBuffer, a typed array or a
+// DataView, JSON text otherwise ("{}" when absent). False when turning them into JSON threw.
+bool encode_arguments(Document& document, JSCValue* args, bool& raw, GVariant*& body) {
+  raw = false;
+  if (!args || jsc_value_is_undefined(args)) {
+    body = copied_bytes_variant("{}", 2);
+    return true;
+  }
+  if (jsc_value_is_array_buffer(args)) {
+    gsize size = 0;
+    gpointer data = jsc_value_array_buffer_get_data(args, &size);
+    raw = true;
+    body = copied_bytes_variant(data, size);
+    return true;
+  }
+  if (jsc_value_is_typed_array(args)) {
+    gsize length = 0;
+    auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(args, &length));
+    gsize size = jsc_value_typed_array_get_size(args);
+    raw = true;
+    body = copied_bytes_variant(data, size);
+    return true;
+  }
+  if (data_view_bytes(document, args, body)) {
+    raw = true;
+    return true;
+  }
+  char* json = jsc_value_to_json(args, 0);
+  if (jsc_context_get_exception(jsc_value_get_context(args))) {
+    g_free(json);
+    return false;
+  }
+  // A value JSON cannot write (a function, a symbol) is sent as no arguments at all.
+  if (!json) json = g_strdup("");
+  body = bytes_variant(json, strlen(json));
+  return true;
+}
+
+JSCValue* argument(GPtrArray* args, guint index) {
+  return index < args->len ? static_cast<JSCValue*>(g_ptr_array_index(args, index)) : nullptr;
+}
+
+JSCValue* invoke(GPtrArray* args, gpointer data) {
+  Document& document = document_of(data);
+  JSCContext* context = jsc_context_get_current();
+  auto call = std::make_unique<PendingCall>();
+  call->document = *static_cast<DocumentRef*>(data);
+  JSCValue* promise = jsc_value_new_promise(context, keep_settlers, call.get());
+  if (!document.live()) return promise;  // a document that has gone: never answered
+
+  JSCValue* command_value = argument(args, 0);
+  char* command = command_value ? jsc_value_to_string(command_value) : g_strdup("undefined");
+  if (!command) {
+    JSCContext* thrown_in = jsc_value_get_context(command_value);
+    settle_with_text(context, call->reject, take_exception(thrown_in));
+    return promise;
+  }
+  bool raw = false;
+  GVariant* body = nullptr;
+  if (!encode_arguments(document, argument(args, 1), raw, body)) {
+    g_free(command);
+    JSCContext* thrown_in = jsc_value_get_context(argument(args, 1));
+    settle_with_text(context, call->reject, take_exception(thrown_in));
+    return promise;
+  }
+  std::string origin = frame_origin(document);
+  GVariant* parameters = g_variant_new("(ss@ayb@ay)", launch_key().c_str(), origin.c_str(),
+                                       bytes_variant(command, strlen(command)), raw, body);
+  WebKitUserMessage* message = webkit_user_message_new(protocol::kInvokeMessage, parameters);
+  webkit_web_page_send_message_to_view(document.page, message, nullptr, on_invoke_reply,
+                                       call.release());
+  return promise;
+}
+
+JSCValue* register_callback(GPtrArray* args, gpointer data) {
+  Document& document = document_of(data);
+  JSCContext* context = jsc_context_get_current();
+  JSCValue* function = argument(args, 0);
+  uint64_t id = document.next_callback++;
+  if (document.live() && function) document.callbacks[id] = JSC_VALUE(g_object_ref(function));
+  return jsc_value_new_number(context, static_cast<double>(id));
+}
+
+void run_callback(Document& document, double id, JSCValue* event) {
+  if (!(id >= 1)) return;
+  auto found = document.callbacks.find(static_cast<uint64_t>(id));
+  if (found == document.callbacks.end() || !jsc_value_is_function(found->second)) return;
+  JSCValue* function = JSC_VALUE(g_object_ref(found->second));  // the call may unregister it
+  call_with(function, event);
+  g_object_unref(function);
+}
+
+JSCValue* dispatch(GPtrArray* args, gpointer data) {
+  Document& document = document_of(data);
+  JSCContext* context = jsc_context_get_current();
+  JSCValue* id = argument(args, 0);
+  JSCValue* event = argument(args, 1);
+  JSCValue* undefined = jsc_value_new_undefined(context);
+  if (id && jsc_value_is_number(id))
+    run_callback(document, jsc_value_to_double(id), event ? event : undefined);
+  return undefined;
+}
+
+void define_function(JSCContext* context, JSCValue* object, const char* name, GCallback callback,
+                     const DocumentRef& document) {
+  JSCValue* function = jsc_value_new_function_variadic(
+      context, name, callback, new DocumentRef(document), release_document_ref, JSC_TYPE_VALUE);
+  jsc_value_object_define_property_data(object, name, JSC_VALUE_PROPERTY_ENUMERABLE, function);
+  g_object_unref(function);
+}
+
+// Runs before any script of the new document, the page's own and the user scripts included.
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                              gpointer) {
+  if (!webkit_frame_is_main_frame(frame)) return;
+  PageBridge& bridge = page_bridge(page);
+  JSCContext* cleared = webkit_frame_get_js_context_for_script_world(frame, world);
+  // The same window object again (the engine kept it for the next document): its bridge is
+  // there still, and cannot be defined twice.
+  if (bridge.current && bridge.current->live() && bridge.current->context == cleared) {
+    g_object_unref(cleared);
+    return;
+  }
+  if (bridge.current) bridge.current->close();
+  auto document = std::make_shared<Document>();
+  document->page = page;
+  document->context = cleared;
+  document->frame = WEBKIT_FRAME(g_object_ref(frame));
+  document->data_view_bytes = jsc_context_evaluate(document->context, kDataViewBytes, -1);
+  bridge.current = document;
+
+  JSCContext* context = document->context;
+  JSCValue* api = jsc_value_new_object(context, nullptr, nullptr);
+  define_function(context, api, "invoke", G_CALLBACK(invoke), document);
+  define_function(context, api, "callback", G_CALLBACK(register_callback), document);
+  define_function(context, api, "dispatch", G_CALLBACK(dispatch), document);
+  // Nothing of the page has run yet, so Object.freeze is still the engine's own.
+  JSCValue* object_constructor = jsc_context_get_value(context, "Object");
+  JSCValue* freeze = jsc_value_object_get_property(object_constructor, "freeze");
+  JSCValue* frozen = jsc_value_function_call(freeze, JSC_TYPE_VALUE, api, G_TYPE_NONE);
+  JSCValue* global = jsc_context_get_global_object(context);
+  jsc_value_object_define_property_data(global, "__APPSHELL__", JSCValuePropertyFlags(0), api);
+  for (JSCValue* value : {frozen, freeze, object_constructor, global, api})
+    if (value) g_object_unref(value);
+}
+
+// An event for one of the page's listeners.
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), protocol::kEventMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(protocol::kEventFormat)))
+    return TRUE;
+  guint64 handler = 0;
+  const char* event_json = nullptr;
+  g_variant_get(parameters, "(t&s)", &handler, &event_json);
+  DocumentRef document = page_bridge(page).current;
+  if (!document || !document->live()) return TRUE;
+  JSCValue* event = jsc_value_new_from_json(document->context, event_json);
+  if (event) {
+    run_callback(*document, static_cast<double>(handler), event);
+    g_object_unref(event);
+  }
+  // A listener that throws does not stop the next event.
+  if (jsc_context_get_exception(document->context)) jsc_context_clear_exception(document->context);
+  return TRUE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, const GVariant* user_data) {
+  auto* data = const_cast<GVariant*>(user_data);
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::kInitKeyFormat)))
+    launch_key() = g_variant_get_string(data, nullptr);
+  origin_world();
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(on_window_object_cleared), nullptr);
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+}
