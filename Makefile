@@ -9,7 +9,7 @@ RUN_PACKAGES := xvfb xauth dbus xdotool imagemagick python3
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool x11-utils openbox python3 python3-websocket \
   python3-pytest python3-gi gir1.2-gtk-3.0 clang libclang-rt-14-dev wmctrl imagemagick \
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils \
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xclip \
   iproute2 util-linux $(PACKAGE_PACKAGES)
 
 JOBS ?= $(shell nproc)

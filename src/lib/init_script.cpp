@@ -1,6 +1,7 @@
 #include <string>
 
 #include "lib/lib.h"
+#include "reporting_script_js.h"
 
 namespace kirva_desktop_lib {
 
@@ -11,6 +12,7 @@ std::string compose_initialization_script(std::string_view version) {
   script += version;
   script += '"';
   script += ";\nif (document.documentElement) document.documentElement.dataset.desktop = \"1\";\n";
+  script += kReportingScript;
   return script;
 }
 

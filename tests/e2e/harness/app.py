@@ -75,6 +75,10 @@ class Page:
         """The value of a script expression in the page, through JSON."""
         return self.inspector.evaluate(self.target, expression)
 
+    def console_messages(self):
+        """What the page has written to its console so far (see remote_pages)."""
+        return self.inspector.console_messages(self.target)
+
     def wait_frames_drawn(self, timeout=30):
         """Waits until the page has drawn two more animation frames."""
         self.evaluate("(window.__e2eFramesDrawn = false, requestAnimationFrame(() =>"

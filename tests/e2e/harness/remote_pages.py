@@ -60,6 +60,14 @@ class Inspector:
         finally:
             connection.close()
 
+    def console_messages(self, target, timeout=30):
+        """The messages the page has written to its console so far, oldest first."""
+        connection, session = self._connect(target, timeout)
+        try:
+            return session.console_messages()
+        finally:
+            connection.close()
+
     def _connect(self, target, timeout):
         """A connection to the page whose target is announced. Right after an earlier
         connection to the same page closes, WebKit may drop the next one before announcing
@@ -86,10 +94,34 @@ class _Session:
                 self.target_id = message["params"]["targetInfo"]["targetId"]
 
     def evaluate(self, expression):
+        answer = self._call("Runtime.evaluate", {"expression": f"JSON.stringify({expression})",
+                                                 "returnByValue": True})
+        result = answer["result"]
+        if result.get("wasThrown"):
+            raise RuntimeError(f"page threw: {result['result'].get('description')}")
+        value = result["result"].get("value")
+        return None if value is None else json.loads(value)
+
+    def console_messages(self):
+        """Enabling the console replays the messages the page has written so far before the
+        answer comes: each as {"level", "text", "parameters"}, a parameter being its value
+        when it is a string and the inspector's description of it otherwise."""
+        messages = []
+
+        def collect(event):
+            if event.get("method") == "Console.messageAdded":
+                message = event["params"]["message"]
+                messages.append({"level": message.get("level"), "text": message.get("text"),
+                                 "parameters": [p.get("value", p.get("description"))
+                                                for p in message.get("parameters", [])]})
+        self._call("Console.enable", {}, collect)
+        return messages
+
+    def _call(self, method, params, on_event=None):
+        """Sends one command to the page and returns its answer; events the page sends
+        before the answer go to on_event."""
         inner_id = next(self.ids)
-        inner = {"id": inner_id, "method": "Runtime.evaluate",
-                 "params": {"expression": f"JSON.stringify({expression})",
-                            "returnByValue": True}}
+        inner = {"id": inner_id, "method": method, "params": params}
         self.connection.send(json.dumps({
             "id": next(self.ids), "method": "Target.sendMessageToTarget",
             "params": {"targetId": self.target_id, "message": json.dumps(inner)}}))
@@ -98,12 +130,12 @@ class _Session:
             if message.get("method") != "Target.dispatchMessageFromTarget":
                 continue
             answer = json.loads(message["params"]["message"])
-            if answer.get("id") != inner_id:
+            if "id" not in answer:
+                if on_event:
+                    on_event(answer)
+                continue
+            if answer["id"] != inner_id:
                 continue
             if "error" in answer:
                 raise RuntimeError(f"inspector error: {answer['error']}")
-            result = answer["result"]
-            if result.get("wasThrown"):
-                raise RuntimeError(f"page threw: {result['result'].get('description')}")
-            value = result["result"].get("value")
-            return None if value is None else json.loads(value)
+            return answer

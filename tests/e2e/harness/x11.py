@@ -129,7 +129,7 @@ def find_windows(desktop, name_pattern=None, pid=None):
     """The top-level windows the window manager shows (minimised ones included), by title (a
     regular expression matched against the whole title) and/or by the owning process."""
     windows = []
-    for line in desktop.x("wmctrl", "-l", "-p").splitlines():
+    for line in _list_clients(desktop).splitlines():
         fields = line.split(None, 4)
         window_id, window_pid = fields[0], fields[2]
         title = fields[4] if len(fields) > 4 else ""
@@ -139,6 +139,19 @@ def find_windows(desktop, name_pattern=None, pid=None):
             continue
         windows.append(Window(desktop, int(window_id, 16)))
     return windows
+
+
+def _list_clients(desktop, attempts=5):
+    """wmctrl's client list. A window that goes away while wmctrl reads its properties makes
+    it fail with BadWindow; the list is then read again rather than taken as empty."""
+    for _ in range(attempts - 1):
+        result = subprocess.run(["wmctrl", "-l", "-p"], env=dict(desktop.env()),
+                                capture_output=True, text=True, timeout=30)
+        if result.returncode == 0:
+            return result.stdout
+        if "BadWindow" not in result.stderr:
+            break
+    return desktop.x("wmctrl", "-l", "-p")
 
 
 def wait_window(desktop, title, pid=None, timeout=30):

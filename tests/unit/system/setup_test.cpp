@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "appshell/facilities.h"
 #include "appshell/mock.h"
 #include "journal/journal.h"
@@ -36,7 +40,7 @@ TEST(Assembly, RegistersTheFacilitiesInOrderAndTheJournalBeforeAnyWindow) {
   EXPECT_NE(appshell::mock::window(handle, "main"), nullptr);
 }
 
-TEST(InitializationScript, IsTheDesktopMarkerByteForByte) {
+TEST(InitializationScript, IsTheDesktopMarkerThenTheReportingScriptByteForByte) {
   const std::string script = compose_initialization_script("0.1.0");
   const std::string piece1 = "window.__KIRVA_DESKTOP__ = ";
   const std::string piece2 = "\"0.1.0\"";
@@ -45,7 +49,18 @@ TEST(InitializationScript, IsTheDesktopMarkerByteForByte) {
   EXPECT_EQ(piece1.size(), 27u);
   EXPECT_EQ(piece2.size(), 7u);
   EXPECT_EQ(piece3.size(), 80u);
-  EXPECT_EQ(script.substr(0, 114), piece1 + piece2 + piece3);
+  ASSERT_EQ(script.substr(0, 114), piece1 + piece2 + piece3);
+
+  // The reporting script is the file of the tree as it stands, without its final line feed:
+  // one immediately invoked function.
+  std::ifstream file(KIRVA_REPORTING_SCRIPT, std::ios::binary);
+  ASSERT_TRUE(file) << KIRVA_REPORTING_SCRIPT;
+  std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  while (!source.empty() && source.back() == '\n') source.pop_back();
+  const std::string reporting = script.substr(114);
+  EXPECT_EQ(reporting, source);
+  EXPECT_TRUE(reporting.starts_with("(function () {\n"));
+  EXPECT_TRUE(reporting.ends_with("\n})();"));
 }
 
 TEST(SetupHook, BuildsTheMainWindowFromItsEntryWithTheScriptAndNothingElse) {
