@@ -5,10 +5,13 @@
 #   build-urlkit-asan/  every unit test suite on the mock backend under ASan and UBSan;
 #   build-urlkit-fuzz/  the fuzz targets, one after another;
 #   build-e2e/  the test build (service origin on loopback, developer extras): the real
-#               executable under Xvfb against the fixture service and the stub browser.
+#               executable under Xvfb against the fixture service and the stub browser;
+#   build-package/  the Release build packed into the .deb, whose contents and executable are
+#               checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
+echo "Building and testing everything (the first build takes a while; later ones are quick)."
 
 echo "== source format (clang-format)"
 tools/check-format.sh
@@ -26,3 +29,7 @@ cmake -S . -B build-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \
   -DKIRVA_DEVELOPER_EXTRAS=ON -DKIRVA_BUILD_BENCH=OFF
 cmake --build build-e2e -j "$jobs"
 ctest --test-dir build-e2e --output-on-failure -L e2e
+
+echo "== Debian package (make package): contents, dependencies, the packaged executable"
+JOBS=$jobs timeout 1800 tools/make-package.sh build-package
+timeout 300 tests/package/check-deb.sh build-package

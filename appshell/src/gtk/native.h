@@ -43,6 +43,8 @@ NativeWindow* find_window_by_view(NativeApp& app, WebKitWebView* webview);
 
 // webview_policy.cpp
 void connect_webview_signals(NativeWindow& window);
+// load_error_page.cpp: a page that cannot be loaded shows light text on the dark background.
+void show_readable_load_errors(NativeWindow& window);
 // window.cpp
 void connect_window_signals(NativeWindow& window);
 void disconnect_signals(NativeWindow& window);

@@ -69,6 +69,7 @@ void connect_webview_signals(NativeWindow& window) {
   g_signal_connect(window.webview, "decide-policy", G_CALLBACK(on_decide_policy), &window);
   g_signal_connect(window.webview, "create", G_CALLBACK(on_create), &window);
   g_signal_connect(window.webview, "load-changed", G_CALLBACK(on_load_changed), &window);
+  show_readable_load_errors(window);
 }
 
 }  // namespace appshell::backend
