@@ -10,6 +10,7 @@
 #include "appshell/app.h"
 #include "appshell/assets.h"
 #include "appshell/config.h"
+#include "appshell/facilities.h"
 
 namespace appshell::testing {
 
@@ -41,6 +42,19 @@ const PageTable& app_pages();
 // address, not created by the shell.
 Context test_context();
 urlkit::Url url(const char* text);
+
+// A window record with these numbers and the default truth values.
+inline window_state::WindowRecord record(uint32_t width, uint32_t height, int32_t x, int32_t y,
+                                         int32_t prev_x = 0, int32_t prev_y = 0) {
+  window_state::WindowRecord r;
+  r.width = width;
+  r.height = height;
+  r.x = x;
+  r.y = y;
+  r.prev_x = prev_x;
+  r.prev_y = prev_y;
+  return r;
+}
 
 // Builds and runs an application on the mock backend with `builder`.
 App build(Builder& builder, Context context = test_context());

@@ -4,22 +4,13 @@
 
 #include <string>
 
+#include "test_support.h"
 #include "window_state_file.h"
 
 namespace appshell::window_state {
 namespace {
 
-WindowRecord record(uint32_t width, uint32_t height, int32_t x, int32_t y, int32_t prev_x = 0,
-                    int32_t prev_y = 0) {
-  WindowRecord r;
-  r.width = width;
-  r.height = height;
-  r.x = x;
-  r.y = y;
-  r.prev_x = prev_x;
-  r.prev_y = prev_y;
-  return r;
-}
+using testing::record;
 
 TEST(WindowStateFile, EmptyCacheIsTwoBraces) {
   EXPECT_EQ(encode_window_state({}), "{}");

@@ -21,21 +21,11 @@
 namespace appshell::window_state {
 namespace {
 
+using testing::record;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kLocal = "appshell://localhost";
-
-WindowRecord record(uint32_t width, uint32_t height, int32_t x, int32_t y, int32_t prev_x = 0,
-                    int32_t prev_y = 0) {
-  WindowRecord r;
-  r.width = width;
-  r.height = height;
-  r.x = x;
-  r.y = y;
-  r.prev_x = prev_x;
-  r.prev_y = prev_y;
-  return r;
-}
 
 CommandGrant local_grant() {
   CommandGrant grant;

@@ -123,41 +123,46 @@ TEST(LargeInput, SettersTakeLongValues) {
 
 // Invalid UTF-8 reads as U+FFFD (EF BF BD) per maximal invalid subsequence, as the WHATWG UTF-8
 // decoder does; in a host that is a disallowed code point, so the parse fails.
-struct Utf8Case {
+struct HrefCase {
   const char* input;
   const char* href;  // nullptr: failure
 };
 
-class InvalidUtf8 : public ::testing::TestWithParam<Utf8Case> {};
-
-TEST_P(InvalidUtf8, ReadsAsReplacementCharacter) {
-  const auto url = Url::parse(GetParam().input);
-  if (GetParam().href == nullptr) {
+// The input parses to exactly that serialisation (or fails), which parses to itself again.
+void expect_href(const HrefCase& c) {
+  const auto url = Url::parse(c.input);
+  if (c.href == nullptr) {
     EXPECT_FALSE(url.has_value()) << url->href();
     return;
   }
   ASSERT_TRUE(url.has_value());
-  EXPECT_EQ(url->href(), GetParam().href);
+  EXPECT_EQ(url->href(), c.href);
   expect_fixed_point(*url);
+}
+
+class InvalidUtf8 : public ::testing::TestWithParam<HrefCase> {};
+
+TEST_P(InvalidUtf8, ReadsAsReplacementCharacter) {
+  expect_href(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InvalidUtf8,
     ::testing::Values(
-        Utf8Case{"https://h/\xFF", "https://h/%EF%BF%BD"},
-        Utf8Case{"https://h/\xC3", "https://h/%EF%BF%BD"},                            // truncated
-        Utf8Case{"https://h/\xE2\x82x", "https://h/%EF%BF%BDx"},                      // one U+FFFD
-        Utf8Case{"https://h/\xC0\xAF", "https://h/%EF%BF%BD%EF%BF%BD"},               // overlong
-        Utf8Case{"https://h/\xED\xA0\x80", "https://h/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},  // surrogate
-        Utf8Case{"https://h/\xF4\x90\x80\x80",
+        HrefCase{"https://h/\xFF", "https://h/%EF%BF%BD"},
+        HrefCase{"https://h/\xC3", "https://h/%EF%BF%BD"},                            // truncated
+        HrefCase{"https://h/\xE2\x82x", "https://h/%EF%BF%BDx"},                      // one U+FFFD
+        HrefCase{"https://h/\xC0\xAF", "https://h/%EF%BF%BD%EF%BF%BD"},               // overlong
+        HrefCase{"https://h/\xED\xA0\x80", "https://h/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},  // surrogate
+        HrefCase{"https://h/\xF4\x90\x80\x80",
                  "https://h/%EF%BF%BD%EF%BF%BD%EF%BF%BD%EF%BF%BD"},  // above U+10FFFF
-        Utf8Case{"https://h/?\x80#\xBF", "https://h/?%EF%BF%BD#%EF%BF%BD"},
-        Utf8Case{"https://u\xFE:p\xFE@h/", "https://u%EF%BF%BD:p%EF%BF%BD@h/"},
-        Utf8Case{"sc://\xFF/", "sc://%EF%BF%BD/"},  // opaque host
-        Utf8Case{"mailto:\xFF", "mailto:%EF%BF%BD"}, Utf8Case{"https://\xFF/", nullptr},
-        Utf8Case{"https://h%FF/", nullptr},  // percent-decoded host bytes decode the same way
-        Utf8Case{"\xFF:x", nullptr},         // not a scheme, and no base
-        Utf8Case{"https://h/\xF0\x9F\x98\x80", "https://h/%F0%9F%98%80"}));  // valid stays
+        HrefCase{"https://h/?\x80#\xBF", "https://h/?%EF%BF%BD#%EF%BF%BD"},
+        HrefCase{"https://u\xFE:p\xFE@h/", "https://u%EF%BF%BD:p%EF%BF%BD@h/"},
+        HrefCase{"sc://\xFF/", "sc://%EF%BF%BD/"},  // opaque host
+        HrefCase{"mailto:\xFF", "mailto:%EF%BF%BD"}, HrefCase{"https://\xFF/", nullptr},
+        HrefCase{"https://h%FF/", nullptr},  // percent-decoded host bytes decode the same way
+        HrefCase{"\xFF:x", nullptr},         // not a scheme, and no base
+        HrefCase{"https://h/\xF0\x9F\x98\x80", "https://h/%F0%9F%98%80"}));  // valid stays
 
 TEST(InvalidUtf8, FormUrlencodedBytes) {
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -213,46 +218,31 @@ TEST(InputCleanup, FindsEveryByteAtEveryPositionAndLength) {
 
 // Authorities and paths that leave the common case (lower-case ASCII host, plain segments
 // separated by "/") at different points.
-struct AuthorityAndPathCase {
-  const char* input;
-  const char* href;  // nullptr: failure
-};
-
-class AuthorityAndPath : public ::testing::TestWithParam<AuthorityAndPathCase> {};
+class AuthorityAndPath : public ::testing::TestWithParam<HrefCase> {};
 
 TEST_P(AuthorityAndPath, ParsesAsTheStandardSays) {
-  const auto url = Url::parse(GetParam().input);
-  if (GetParam().href == nullptr) {
-    EXPECT_FALSE(url.has_value()) << url->href();
-    return;
-  }
-  ASSERT_TRUE(url.has_value());
-  EXPECT_EQ(url->href(), GetParam().href);
-  expect_fixed_point(*url);
+  expect_href(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuthorityAndPath,
     ::testing::Values(
         // Credentials that are not host bytes, before a plain host, and the other way round.
-        AuthorityAndPathCase{"HTTPS://U[1]:P@h.example/", "https://U%5B1%5D:P@h.example/"},
-        AuthorityAndPathCase{"https://u@H.Example:443/", "https://u@h.example/"},
-        AuthorityAndPathCase{"https://a@b@C/", "https://a%40b@c/"},
-        AuthorityAndPathCase{"https://[::1]@h:8080/", "https://%5B:%3A1%5D@h:8080/"},
-        AuthorityAndPathCase{"https://u@[::1]:8080/", "https://u@[::1]:8080/"},
-        AuthorityAndPathCase{"https://h:8a/", nullptr},
-        AuthorityAndPathCase{"https://h:80:80/", nullptr},
-        AuthorityAndPathCase{"https://h.example.0xg/", "https://h.example.0xg/"},
-        AuthorityAndPathCase{"https://h.de/", "https://h.de/"},
-        AuthorityAndPathCase{"https://h.0x10/", nullptr},
-        AuthorityAndPathCase{"https://1.0x10/", "https://1.0.0.16/"},
-        AuthorityAndPathCase{"sc://Opaque.Host:1/", "sc://Opaque.Host:1/"},
-        AuthorityAndPathCase{"sc://a\\b/", nullptr},
+        HrefCase{"HTTPS://U[1]:P@h.example/", "https://U%5B1%5D:P@h.example/"},
+        HrefCase{"https://u@H.Example:443/", "https://u@h.example/"},
+        HrefCase{"https://a@b@C/", "https://a%40b@c/"},
+        HrefCase{"https://[::1]@h:8080/", "https://%5B:%3A1%5D@h:8080/"},
+        HrefCase{"https://u@[::1]:8080/", "https://u@[::1]:8080/"},
+        HrefCase{"https://h:8a/", nullptr}, HrefCase{"https://h:80:80/", nullptr},
+        HrefCase{"https://h.example.0xg/", "https://h.example.0xg/"},
+        HrefCase{"https://h.de/", "https://h.de/"}, HrefCase{"https://h.0x10/", nullptr},
+        HrefCase{"https://1.0x10/", "https://1.0.0.16/"},
+        HrefCase{"sc://Opaque.Host:1/", "sc://Opaque.Host:1/"}, HrefCase{"sc://a\\b/", nullptr},
         // Paths: runs of plain segments broken by backslashes, dot segments and escapes.
-        AuthorityAndPathCase{"https://h\\a\\b/c\\d", "https://h/a/b/c/d"},
-        AuthorityAndPathCase{"https://h/a/b/../c/./d/%2e%2E/e", "https://h/a/c/e"},
-        AuthorityAndPathCase{"https://h/a b/c/d{e}/f", "https://h/a%20b/c/d%7Be%7D/f"},
-        AuthorityAndPathCase{"sc://h/a\\b/c", "sc://h/a\\b/c"},
-        AuthorityAndPathCase{"https://h/.a/..b/.../c.", "https://h/.a/..b/.../c."}));
+        HrefCase{"https://h\\a\\b/c\\d", "https://h/a/b/c/d"},
+        HrefCase{"https://h/a/b/../c/./d/%2e%2E/e", "https://h/a/c/e"},
+        HrefCase{"https://h/a b/c/d{e}/f", "https://h/a%20b/c/d%7Be%7D/f"},
+        HrefCase{"sc://h/a\\b/c", "sc://h/a\\b/c"},
+        HrefCase{"https://h/.a/..b/.../c.", "https://h/.a/..b/.../c."}));
 
 }  // namespace
