@@ -2,8 +2,8 @@
 # Builds everything and runs every test:
 #   first the quick checks: every C++ source formatted as clang-format writes it;
 #   build/      the product build: unit tests on the mock shell, benchmarks and tools built;
-#   build-urlkit-asan/  every unit test suite on the mock backend under ASan and UBSan;
-#   build-urlkit-fuzz/  the fuzz targets, one after another;
+#   build-asan/ every unit test suite on the mock backend under ASan and UBSan;
+#   build-fuzz/ the fuzz targets, one after another;
 #   build-e2e/  the test build (service origin on loopback, developer extras): the real
 #               executable under Xvfb against the fixture service and the stub browser;
 #   build-package/  the Release build packed into the .deb, whose contents and executable are
@@ -22,7 +22,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== unit tests under sanitizers, then fuzzers"
-tests/run-urlkit-checks.sh
+tests/run-sanitizer-checks.sh
 
 echo "== end-to-end tests (real executable, loopback service)"
 cmake -S . -B build-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "appshell/window.h"
+#include "bridge/json_arguments.h"
 #include "context/context.h"
 #include "context/embedded_pages.h"
 #include "context/generated.h"
 #include "journal/commands.h"
 #include "journal/journal.h"
-#include "json_arguments.h"
 #include "lib/lib.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "appshell/window.h"
+#include "bridge/json_arguments.h"
 #include "context/context.h"
 #include "context/embedded_pages.h"
-#include "json_arguments.h"
 #include "lib/lib.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "window_state_file.h"
+#include "facilities/window_state/window_state_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace appshell::window_state;

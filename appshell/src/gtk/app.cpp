@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core_events.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::backend {

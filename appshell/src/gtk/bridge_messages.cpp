@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/json_arguments.h"
 #include "bridge_protocol.h"
-#include "core_events.h"
-#include "json_arguments.h"
+#include "core/core_events.h"
 #include "native.h"
 
 #ifndef APPSHELL_WEB_EXTENSIONS_INSTALL_DIR

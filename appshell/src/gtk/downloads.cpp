@@ -3,7 +3,7 @@
 // destination exists, and only then reported to the core for its window.
 #include <string>
 
-#include "core_events.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::backend {

@@ -2,7 +2,7 @@
 // it to the webview with its status, content type and Access-Control-Allow-Origin.
 #include <string>
 
-#include "core_events.h"
+#include "core/core_events.h"
 #include "native.h"
 #include "scheme_response.h"
 

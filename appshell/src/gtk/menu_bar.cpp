@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core_events.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::backend {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend.h"
+#include "core/backend.h"
 #include "gobject_ptr.h"
 
 namespace appshell::backend {

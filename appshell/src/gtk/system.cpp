@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "backend.h"
+#include "core/backend.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 // a window, and when a page load commits and finishes. The answers come from the core.
 #include <string>
 
-#include "core_events.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::backend {

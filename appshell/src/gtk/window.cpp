@@ -2,7 +2,7 @@
 // requests and its end.
 #include <string>
 
-#include "core_events.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::backend {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core_events.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::backend {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../backend.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
+#include "core/backend.h"
 
 namespace appshell {
 namespace {

@@ -1,9 +1,9 @@
 // The mock backend's menu bar: kept as it was set, for tests to read.
 #include <utility>
 
-#include "../backend.h"
-#include "../core.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
+#include "core/backend.h"
+#include "core/core.h"
 #include "native.h"
 
 namespace appshell {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "../core.h"
-#include "../core_events.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
+#include "core/core.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::mock {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "../backend.h"
-#include "../core_events.h"
+#include "core/backend.h"
+#include "core/core_events.h"
 #include "native.h"
 
 namespace appshell::backend {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "appshell/access_rules.h"
-#include "bridge_key.h"
-#include "caller.h"
-#include "json_arguments.h"
-#include "opener_scope.h"
+#include "bridge/bridge_key.h"
+#include "bridge/caller.h"
+#include "bridge/json_arguments.h"
+#include "facilities/opener_scope.h"
 
 namespace appshell {
 namespace {

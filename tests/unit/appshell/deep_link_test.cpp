@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "appshell/facilities.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "appshell/window.h"
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "appshell/menu.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "test_support.h"
 
 namespace appshell::menu {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "facilities/window_state/window_state_file.h"
 #include "test_support.h"
-#include "window_state_file.h"
 
 namespace appshell::window_state {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "window_state_rules.h"
+#include "facilities/window_state/window_state_rules.h"
 
 namespace appshell::window_state {
 namespace {

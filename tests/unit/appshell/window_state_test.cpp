@@ -12,11 +12,11 @@
 
 #include "appshell/app.h"
 #include "appshell/facilities.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "appshell/window.h"
+#include "facilities/window_state/window_state_file.h"
+#include "facilities/window_state/window_state_store.h"
 #include "test_support.h"
-#include "window_state_file.h"
-#include "window_state_store.h"
 
 namespace appshell::window_state {
 namespace {

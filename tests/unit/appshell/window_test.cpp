@@ -7,7 +7,7 @@
 
 #include "appshell/app.h"
 #include "appshell/facilities.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "appshell/window.h"
 #include "test_support.h"
 

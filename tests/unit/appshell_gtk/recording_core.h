@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "core_events.h"
+#include "core/backend.h"
+#include "core/core_events.h"
 
 namespace appshell {
 

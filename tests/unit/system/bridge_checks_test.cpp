@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "appshell/window.h"
 #include "context/generated.h"
 #include "journal/journal.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "context/generated.h"
 #include "lib/lib.h"
 #include "menu/menu.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "appshell/menu.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "lib/lib.h"
 #include "menu/menu.h"
 #include "test_context.h"

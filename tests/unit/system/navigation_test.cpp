@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "journal/journal.h"
 #include "lib/lib.h"
 #include "test_context.h"

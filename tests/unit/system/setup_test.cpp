@@ -5,7 +5,7 @@
 #include <string>
 
 #include "appshell/facilities.h"
-#include "appshell/mock.h"
+#include "appshell/testing/mock.h"
 #include "journal/journal.h"
 #include "lib/lib.h"
 #include "test_context.h"

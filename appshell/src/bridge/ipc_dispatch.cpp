@@ -1,0 +1,77 @@
+// The command bridge's check and dispatch of one page command: compare the key, classify the
+// caller, look the grants up, give the verdict, then hand the call to the application's
+// command handler or to the facility it names. Runs on the main thread.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appshell/app.h"
+#include "bridge/bridge_key.h"
+#include "bridge/caller.h"
+#include "core/core.h"
+#include "core/core_events.h"
+#include "facilities/facility_commands.h"
+
+namespace appshell {
+namespace {
+
+constexpr std::string_view kFacilityPrefix = "plugin:";
+
+void dispatch_to_facility(AppCore& core, CommandCall& call, const CommandText& text) {
+  if (const BuiltinGroup* group = find_builtin_group(text.facility)) {
+    if (!serve_from_table(group->commands, call))
+      call.responder.reject("Command " + std::string(text.name) + " not found");
+    return;
+  }
+  // A copy: a command may register or release things while it runs.
+  std::vector<Facility> facilities = core.facilities;
+  for (const Facility& facility : facilities) {
+    if (facility.name != text.facility) continue;
+    if (!facility.on_command || !facility.on_command(call))
+      call.responder.reject("Command " + std::string(text.name) + " not found");
+    return;
+  }
+  call.responder.reject("plugin " + std::string(text.facility) + " not found");
+}
+
+}  // namespace
+
+CommandText split_command(std::string_view command) {
+  if (!command.starts_with(kFacilityPrefix)) return CommandText{false, {}, command};
+  std::string_view rest = command.substr(kFacilityPrefix.size());
+  size_t bar = rest.find('|');
+  if (bar == std::string_view::npos) return CommandText{true, rest, {}};
+  std::string_view name = rest.substr(bar + 1);
+  return CommandText{true, rest.substr(0, bar), name.substr(0, name.find('|'))};
+}
+
+void core_ipc_request(AppCore& core, std::string_view label, std::string_view origin,
+                      std::string_view command, std::string_view key, InvokeBody body,
+                      Responder responder) {
+  // A call without this launch's key did not come from the bridge of one of our pages (or
+  // came from a page of an earlier launch): it is dropped unanswered and runs nothing. The key
+  // is compared first, so nothing else of such a call is even looked at.
+  if (!bridge_keys_equal(key, core.bridge_key)) return;
+  const WindowEntry* window = find_window(core, label);
+  if (!window) return;
+  Caller caller = classify_caller(origin, window->start_url);
+
+  const AccessRules& rules = core.context.access_rules;
+  std::vector<CommandGrant> grants = find_grants(rules, command, label, label, caller);
+  CommandText text = split_command(command);
+  bool judged = rules.app_rules_present || text.facility_command || !caller.local;
+  if (judged && grants.empty()) {
+    responder.reject("Command " + std::string(command) + " not allowed by ACL");
+    return;
+  }
+
+  AppHandle app = handle_of(core);
+  CommandCall call{&app,   std::string(command), std::string(label), std::string(label),
+                   caller, std::move(body),      std::move(grants),  std::move(responder)};
+  if (text.facility_command) return dispatch_to_facility(core, call, text);
+  CommandHandler handler = core.command_handler;
+  if (!handler || !handler(call))
+    call.responder.reject("Command " + std::string(command) + " not found");
+}
+
+}  // namespace appshell

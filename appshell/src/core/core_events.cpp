@@ -1,0 +1,138 @@
+// What the backends report, turned into the shell's behaviour: the ready step with the setup
+// hook, the webviews' navigation, new-window and page-load requests, menu events, addresses
+// opened with the application, local page requests and the windows' lifecycle.
+#include "core/core_events.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appshell/facilities.h"
+#include "appshell/window.h"
+#include "core/backend.h"
+#include "core/core.h"
+#include "facilities/window_state/window_state_store.h"
+
+namespace appshell {
+namespace {
+
+constexpr std::string_view kSetupFailure =
+    "Failed to setup app: error encountered during setup hook: ";
+
+[[noreturn]] void setup_failed(const Error& error) {
+  fatal(std::string(kSetupFailure) + describe(error));
+}
+
+// Windows whose configuration entry asks the shell to create them.
+void create_configured_windows(AppCore& core) {
+  AppHandle app = handle_of(core);
+  std::vector<WindowConfig> entries = core.context.windows;
+  for (const WindowConfig& entry : entries) {
+    if (!entry.create) continue;
+    Result<WebviewWindowBuilder> builder = WebviewWindowBuilder::from_config(app, entry);
+    if (!builder) setup_failed(builder.error());
+    Result<WebviewWindow> window = builder->build();
+    if (!window) setup_failed(window.error());
+  }
+}
+
+}  // namespace
+
+void core_ready(AppCore& core) {
+  if (core.ready) return;
+  core.ready = true;
+  create_configured_windows(core);
+  if (SetupHook hook = core.setup) {
+    AppHandle app = handle_of(core);
+    Status status = hook(app);
+    if (!status) setup_failed(status.error());
+  }
+  dispatch_run_event(core, RunEvent{RunEventKind::ready});
+}
+
+bool core_navigation(AppCore& core, std::string_view label, std::string_view url) {
+  WindowEntry* entry = find_window(core, label);
+  if (!entry) return false;
+  std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
+  if (!parsed) return false;
+  NavigationHandler handler = entry->navigation;
+  if (!handler) return true;
+  return handler(*parsed);
+}
+
+bool core_new_window(AppCore& core, std::string_view label, std::string_view url,
+                     const NewWindowFeatures& features) {
+  WindowEntry* entry = find_window(core, label);
+  if (!entry) return false;
+  std::optional<urlkit::Url> parsed = urlkit::Url::parse(url.empty() ? "about:blank" : url);
+  if (!parsed) return false;
+  NewWindowHandler handler = entry->new_window;
+  if (!handler) return false;
+  return handler(*parsed, features) == NewWindowResponse::allow;
+}
+
+void core_page_load(AppCore& core, std::string_view label, std::string_view url,
+                    PageLoadEvent event) {
+  // A new document has none of the old one's listeners, and its bridge numbers its
+  // callbacks afresh: the old listeners must not reach the new page's functions.
+  if (event == PageLoadEvent::started)
+    std::erase_if(core.page_listeners,
+                  [&](const PageListener& listener) { return listener.window_label == label; });
+  WindowEntry* entry = find_window(core, label);
+  if (!entry || !entry->page_load) return;
+  std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
+  if (!parsed) return;
+  PageLoadHandler handler = entry->page_load;
+  WebviewWindow window(handle_of(core), entry->label);
+  handler(window, PageLoadPayload{std::move(*parsed), event});
+}
+
+void core_menu_event(AppCore& core, std::string_view id) {
+  AppHandle app = handle_of(core);
+  MenuEvent event{std::string(id)};
+  std::vector<MenuEventHandler> handlers = core.menu_handlers;
+  for (const MenuEventHandler& handler : handlers) handler(app, event);
+}
+
+void core_open_urls(AppCore& core, const std::vector<std::string>& urls) {
+  if (auto* deep_link = core.states.get<deep_link::DeepLink>()) deep_link->deliver(urls);
+}
+
+void core_activate(AppCore& core) {
+  std::optional<WebviewWindow> main = handle_of(core).get_webview_window("main");
+  if (!main) return;
+  (void)main->show();
+  (void)main->set_focus();
+}
+
+LocalResponse core_local_request(AppCore& core, std::string_view label,
+                                 std::string_view request_url) {
+  const WindowEntry* entry = find_window(core, label);
+  std::string allow_origin = entry ? entry->allow_origin : std::string(kLocalBase);
+  return serve_local_page(core.context.assets, request_url, allow_origin);
+}
+
+// The window size and position store follows moves and resizes, and takes a window's last
+// size and place when it is asked to close.
+void core_window_moved(AppCore& core, std::string_view label) {
+  if (auto* store = core.states.get<window_state::WindowStateStore>())
+    store->window_moved(WebviewWindow(handle_of(core), std::string(label)));
+}
+void core_window_resized(AppCore& core, std::string_view label) {
+  if (auto* store = core.states.get<window_state::WindowStateStore>())
+    store->window_resized(WebviewWindow(handle_of(core), std::string(label)));
+}
+// Closing is never prevented: the backend goes on to destroy the window.
+void core_window_close_requested(AppCore& core, std::string_view label) {
+  if (auto* store = core.states.get<window_state::WindowStateStore>())
+    store->window_close_requested(WebviewWindow(handle_of(core), std::string(label)));
+}
+
+void core_window_destroyed(AppCore& core, std::string_view label) {
+  if (!find_window(core, label)) return;
+  remove_window(core, label);
+  if (core.windows.empty()) request_exit(core, 0);
+}
+
+}  // namespace appshell

@@ -1,0 +1,116 @@
+// The built-in event group: pages listen to events and stop listening, and emit events to
+// every listener or to the pages of one window.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "appshell/window.h"
+#include "bridge/page_events.h"
+#include "core/backend.h"
+#include "core/core.h"
+#include "facilities/facility_commands.h"
+
+namespace appshell {
+namespace {
+
+// The event object a page's listener receives, as JSON text.
+std::string event_object(const PageListener& listener, std::string_view event,
+                         const nlohmann::json& payload) {
+  nlohmann::json delivered{{"event", event}, {"id", listener.id}, {"payload", payload}};
+  return delivered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The window of a target: a label, or an object with a label.
+std::optional<std::string> target_label(const nlohmann::json& target) {
+  if (target.is_string()) return target.get<std::string>();
+  if (target.is_object() && target.contains("label") && target.at("label").is_string())
+    return target.at("label").get<std::string>();
+  return std::nullopt;
+}
+
+std::string payload_text(const CommandCall& call) {
+  const nlohmann::json& args = call.body.json;
+  if (!args.is_object() || !args.contains("payload")) return "null";
+  return to_reply(args.at("payload"));
+}
+
+void listen(CommandCall& call) {
+  std::optional<std::string> event = arg_string(call, "event");
+  if (!event) return;
+  if (std::optional<uint64_t> id = add_page_listener(call, *event)) reply(call, *id);
+}
+
+void unlisten(CommandCall& call) {
+  std::optional<std::string> event = arg_string(call, "event");
+  if (!event) return;
+  std::optional<double> id = arg_number(call, "eventId");
+  if (!id) return;
+  // A page removes only its own window's listeners.
+  std::erase_if(call.app->core().page_listeners, [&](const PageListener& listener) {
+    return listener.event == *event && static_cast<double>(listener.id) == *id &&
+           listener.window_label == call.window_label;
+  });
+  reply(call, nullptr);
+}
+
+void emit(CommandCall& call) {
+  std::optional<std::string> event = arg_string(call, "event");
+  if (!event) return;
+  call.app->emit(*event, payload_text(call));
+  reply(call, nullptr);
+}
+
+void emit_to(CommandCall& call) {
+  std::optional<nlohmann::json> target = arg_value(call, "target");
+  if (!target) return;
+  std::optional<std::string> event = arg_string(call, "event");
+  if (!event) return;
+  std::optional<std::string> label = target_label(*target);
+  if (!label) return reject_arg(call, "target", "invalid value, expected a label");
+  deliver_to_pages(call.app->core(), *event, payload_text(call), *label);
+  reply(call, nullptr);
+}
+
+constexpr CommandEntry kCommands[] = {
+    {"emit", emit},
+    {"emit_to", emit_to},
+    {"listen", listen},
+    {"unlisten", unlisten},
+};
+
+}  // namespace
+
+void deliver_to_pages(AppCore& core, std::string_view event, std::string_view payload,
+                      std::optional<std::string_view> window_label) {
+  nlohmann::json value = nlohmann::json::parse(payload, nullptr, false);
+  if (value.is_discarded()) value = nullptr;
+  std::vector<PageListener> listeners = core.page_listeners;  // a copy, as handlers may change it
+  for (const PageListener& listener : listeners) {
+    if (listener.event != event) continue;
+    if (window_label && listener.window_label != *window_label) continue;
+    const WindowEntry* window = find_window(core, listener.window_label);
+    if (!window || !window->native) continue;
+    (void)backend::window_deliver_event(window->native, listener.handler,
+                                        event_object(listener, event, value));
+  }
+}
+
+std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) {
+  std::optional<double> handler = arg_number(call, "handler");
+  if (!handler) return std::nullopt;
+  if (*handler < 1 || *handler != static_cast<double>(static_cast<uint64_t>(*handler))) {
+    reject_arg(call, "handler", "invalid value, expected a callback id");
+    return std::nullopt;
+  }
+  AppCore& core = call.app->core();
+  uint64_t id = core.next_page_listener_id++;
+  core.page_listeners.push_back(
+      PageListener{id, std::move(event), call.window_label, static_cast<uint64_t>(*handler)});
+  return id;
+}
+
+std::span<const CommandEntry> event_commands() {
+  return kCommands;
+}
+
+}  // namespace appshell
