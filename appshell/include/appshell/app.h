@@ -19,7 +19,7 @@
 
 namespace appshell {
 
-struct AppCore;  // the shell's own state of one application
+class AppCore;  // the shell's own state of one application
 class WebviewWindow;
 class AppHandle;
 
@@ -112,12 +112,27 @@ class AppHandle {
   // shell's exit processing.
   [[noreturn]] void restart() const;
 
-  AppCore& core() const { return *core_; }
-  const std::shared_ptr<AppCore>& core_ptr() const { return core_; }
+  // The shell reaches its own state through the handle; nothing else can.
+  friend AppCore& core_of(const AppHandle& app);
+  friend class WeakAppHandle;
 
  private:
   StateMap& states() const;
   std::shared_ptr<AppCore> core_;
+};
+
+// A handle that does not keep the application alive: for callbacks that the application
+// itself stores (window handlers, listeners, shared state), which a strong handle would tie
+// into a cycle with the application.
+class WeakAppHandle {
+ public:
+  WeakAppHandle() = default;
+  explicit WeakAppHandle(const AppHandle& app) : core_(app.core_) {}
+  // The application, while anything else still holds it; nothing once it has gone.
+  std::optional<AppHandle> lock() const;
+
+ private:
+  std::weak_ptr<AppCore> core_;
 };
 
 // Owns the application: when the App goes, the shell drops its windows, handlers, listeners

@@ -1,6 +1,7 @@
 // The command bridge's check and dispatch of one page command: compare the key, classify the
 // caller, look the grants up, give the verdict, then hand the call to the application's
 // command handler or to the facility it names. Runs on the main thread.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +24,9 @@ void dispatch_to_facility(AppCore& core, CommandCall& call, const CommandText& t
       call.responder.reject("Command " + std::string(text.name) + " not found");
     return;
   }
-  // A copy: a command may register or release things while it runs.
-  std::vector<Facility> facilities = core.facilities;
-  for (const Facility& facility : facilities) {
+  // Held while the command runs: it may release the application meanwhile.
+  std::shared_ptr<const std::vector<Facility>> facilities = core.facilities();
+  for (const Facility& facility : *facilities) {
     if (facility.name != text.facility) continue;
     if (!facility.on_command || !facility.on_command(call))
       call.responder.reject("Command " + std::string(text.name) + " not found");
@@ -51,12 +52,13 @@ void core_ipc_request(AppCore& core, std::string_view label, std::string_view or
   // A call without this launch's key did not come from the bridge of one of our pages (or
   // came from a page of an earlier launch): it is dropped unanswered and runs nothing. The key
   // is compared first, so nothing else of such a call is even looked at.
-  if (!bridge_keys_equal(key, core.bridge_key)) return;
-  const WindowEntry* window = find_window(core, label);
+  core.assert_main_thread();
+  if (!bridge_keys_equal(key, core.bridge_key())) return;
+  const WindowEntry* window = core.find_window(label);
   if (!window) return;
   Caller caller = classify_caller(origin, window->start_url);
 
-  const AccessRules& rules = core.context.access_rules;
+  const AccessRules& rules = core.context().access_rules;
   std::vector<CommandGrant> grants = find_grants(rules, command, label, label, caller);
   CommandText text = split_command(command);
   bool judged = rules.app_rules_present || text.facility_command || !caller.local;
@@ -69,7 +71,7 @@ void core_ipc_request(AppCore& core, std::string_view label, std::string_view or
   CommandCall call{&app,   std::string(command), std::string(label), std::string(label),
                    caller, std::move(body),      std::move(grants),  std::move(responder)};
   if (text.facility_command) return dispatch_to_facility(core, call, text);
-  CommandHandler handler = core.command_handler;
+  CommandHandler handler = core.command_handler();
   if (!handler || !handler(call))
     call.responder.reject("Command " + std::string(command) + " not found");
 }

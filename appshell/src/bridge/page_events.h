@@ -7,7 +7,7 @@
 
 namespace appshell {
 
-struct AppCore;
+class AppCore;
 
 // Delivers to the page listeners of `event`, in every window or only in `window_label`'s.
 // `payload` is JSON text; text that is not JSON is delivered as null.

@@ -13,47 +13,51 @@
 namespace appshell {
 
 const Context& AppHandle::config() const {
-  return core_->context;
+  return core_->context();
 }
 
 const PackageInfo& AppHandle::package_info() const {
-  return core_->context.package_info;
+  return core_->context().package_info;
 }
 
 StateMap& AppHandle::states() const {
-  return core_->states;
+  return core_->states();
 }
 
 std::optional<WebviewWindow> AppHandle::get_webview_window(std::string_view label) const {
-  const WindowEntry* entry = find_window(*core_, label);
+  const WindowEntry* entry = core_->find_window(label);
   if (!entry) return std::nullopt;
   return WebviewWindow(*this, entry->label);
 }
 
 std::vector<std::string> AppHandle::window_labels() const {
-  std::vector<std::string> labels;
-  for (const WindowEntry& entry : core_->windows) labels.push_back(entry.label);
-  return labels;
+  return core_->window_labels();
 }
 
 void AppHandle::exit(int code) const {
-  request_exit(*core_, code);
+  core_->request_exit(code);
 }
 
 [[noreturn]] void AppHandle::restart() const {
   backend::relaunch();
 }
 
+std::optional<AppHandle> WeakAppHandle::lock() const {
+  std::shared_ptr<AppCore> core = core_.lock();
+  if (!core) return std::nullopt;
+  return AppHandle(std::move(core));
+}
+
 App::~App() {
-  if (core_) release_core(*core_);
+  if (core_) core_->release();
 }
 
 int App::run(RunEventCallback callback) {
-  core_->run_callback = std::move(callback);
+  core_->set_run_callback(std::move(callback));
   // The backend takes the launch arguments from the process itself: the application reads no
   // command line of its own, and the shell passes none.
-  int status = backend::app_run(core_->native, 0, nullptr);
-  dispatch_run_event(*core_, RunEvent{RunEventKind::exit, status});
+  int status = backend::app_run(core_->native(), 0, nullptr);
+  core_->dispatch_run_event(RunEvent{RunEventKind::exit, status});
   return status;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "appshell/window.h"
 
 namespace appshell {
-struct AppCore;
+class AppCore;
 }
 
 namespace appshell::backend {
@@ -38,14 +39,20 @@ struct WindowSpec {
   Image icon;  // the configuration's default window icon; empty: none
 };
 
+// Frees an application object with its windows, telling the core nothing (the application is
+// ending). Each backend defines it.
+struct NativeAppDeleter {
+  void operator()(NativeApp* app) const;
+};
+using NativeAppPtr = std::unique_ptr<NativeApp, NativeAppDeleter>;
+
 // The application object. `app_id` is the identifier; the backend makes the instance unique
 // on the session bus when it can, and forwards a second launch's addresses to the first.
-Result<NativeApp*> app_create(AppCore& core, std::string_view app_id);
+Result<NativeAppPtr> app_create(AppCore& core, std::string_view app_id);
 // Runs the main loop. Calls core_ready() once when the loop is ready (first instance only).
 // Returns the exit status.
 int app_run(NativeApp* app, int argc, char** argv);
 void app_quit(NativeApp* app, int code);
-void app_destroy(NativeApp* app);
 
 Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowSpec& spec);
 Status window_navigate(NativeWindow* window, std::string_view url);

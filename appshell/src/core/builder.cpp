@@ -2,9 +2,9 @@
 // order, then makes the application from the configuration record.
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "appshell/app.h"
-#include "bridge/bridge_key.h"
 #include "core/backend.h"
 #include "core/core.h"
 
@@ -33,22 +33,18 @@ Builder& Builder::setup(SetupHook hook) {
 }
 
 Result<App> Builder::build(Context context) {
-  auto core = std::make_shared<AppCore>();
-  core->context = std::move(context);
-  core->facilities = std::move(facilities_);
-  core->states = std::move(states_);
-  core->command_handler = std::move(command_handler_);
-  core->menu_handlers = std::move(menu_handlers_);
-  core->setup = std::move(setup_);
-  core->bridge_key = draw_bridge_key();
+  auto core = std::make_shared<AppCore>(CoreParts{std::move(context), std::move(facilities_),
+                                                  std::move(states_), std::move(command_handler_),
+                                                  std::move(menu_handlers_), std::move(setup_)});
 
-  Result<backend::NativeApp*> native = backend::app_create(*core, core->context.identifier);
+  Result<backend::NativeAppPtr> native = backend::app_create(*core, core->context().identifier);
   if (!native) return native.error();
-  core->native = native.value();
+  core->attach_native(std::move(native).value());
 
   App app(core);
   AppHandle handle = app.handle();
-  for (const Facility& facility : core->facilities) {
+  std::shared_ptr<const std::vector<Facility>> facilities = core->facilities();
+  for (const Facility& facility : *facilities) {
     if (facility.on_setup) facility.on_setup(handle);
   }
   return app;

@@ -1,25 +1,25 @@
 // The shell's own state of one application: the configuration, the registered facilities,
 // handlers and shared state, the native application, the open windows by label and the event
-// listeners. Only the core's own files and the backends see this header.
+// listeners, behind the operations below. Only the shell's own files and the backends see this
+// header.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "appshell/app.h"
 #include "appshell/command.h"
 #include "appshell/config.h"
 #include "appshell/window.h"
+#include "bridge/page_listeners.h"
+#include "core/backend.h"
 
 namespace appshell {
-
-namespace backend {
-struct NativeApp;
-struct NativeWindow;
-}  // namespace backend
 
 // One open window with its webview, as the core tracks it.
 struct WindowEntry {
@@ -34,55 +34,96 @@ struct WindowEntry {
   DownloadHandler download;
 };
 
-struct ListenerEntry {
-  uint64_t id = 0;
-  std::string event;
-  EventListener listener;
-};
-
-// A page's event listener: the window whose page listens, and the id that the page's bridge
-// gave the listening function (window.__APPSHELL__.callback).
-struct PageListener {
-  uint64_t id = 0;
-  std::string event;
-  std::string window_label;
-  uint64_t handler = 0;
-};
-
-struct AppCore : std::enable_shared_from_this<AppCore> {
+// What the builder hands to the core; fixed for the life of the application.
+struct CoreParts {
   Context context;
   std::vector<Facility> facilities;  // in registration order
   StateMap states;
   CommandHandler command_handler;
   std::vector<MenuEventHandler> menu_handlers;
   SetupHook setup;
-  RunEventCallback run_callback;
+};
 
-  backend::NativeApp* native = nullptr;
-  bool ready = false;                // the ready step ran
-  std::vector<WindowEntry> windows;  // in creation order
-  std::vector<ListenerEntry> listeners;
-  uint64_t next_listener_id = 1;
-  std::vector<PageListener> page_listeners;
-  uint64_t next_page_listener_id = 1;
+class AppCore : public std::enable_shared_from_this<AppCore> {
+ public:
+  // The thread that makes the core is the main thread: the backends call the core on it only.
+  explicit AppCore(CoreParts parts);
+
+  const Context& context() const { return context_; }
+  StateMap& states() { return states_; }
   // The page-command key of this launch: in memory only, never stored or logged.
-  std::string bridge_key;
+  const std::string& bridge_key() const { return bridge_key_; }
+
+  // The facilities in registration order. They are fixed once the application is built; the
+  // list stays valid for whoever holds it, even when a hook that runs meanwhile releases the
+  // application.
+  std::shared_ptr<const std::vector<Facility>> facilities() const { return facilities_; }
+  // Copies of the handlers, so that one may replace or release them while it runs.
+  CommandHandler command_handler() const { return command_handler_; }
+  std::vector<MenuEventHandler> menu_handlers() const { return menu_handlers_; }
+  SetupHook setup_hook() const { return setup_; }
+  void set_run_callback(RunEventCallback callback) { run_callback_ = std::move(callback); }
+
+  backend::NativeApp* native() const { return native_.get(); }
+  void attach_native(backend::NativeAppPtr native) { native_ = std::move(native); }
+  // True the first time only: the ready step runs once.
+  bool mark_ready() { return !std::exchange(ready_, true); }
+
+  // Windows by label, in creation order.
+  WindowEntry* find_window(std::string_view label);
+  void add_window(WindowEntry entry);
+  // Forgets the window and its pages' listeners.
+  void remove_window(std::string_view label);
+  std::vector<std::string> window_labels() const;
+  bool has_windows() const { return !windows_.empty(); }
+
+  // Native event listeners.
+  uint64_t listen(std::string event, EventListener listener);
+  void unlisten(uint64_t id);
+  // The listeners of `event` at this moment, in the order they were added.
+  std::vector<EventListener> listeners_of(std::string_view event) const;
+
+  PageListeners& page_listeners() { return page_listeners_; }
+
+  // Delivers a run event to every facility, in registration order, then to the app's callback.
+  void dispatch_run_event(const RunEvent& event);
+  // Ends the event loop with `code`: exit_requested first, then the backend stops the loop.
+  void request_exit(int code);
+  // Drops everything that may hold a handle to the application (state, handlers, listeners,
+  // windows) so the core can be freed, and releases the native application.
+  void release();
+
+  // Stops a debug build when called off the main thread.
+  void assert_main_thread() const;
+
+ private:
+  struct ListenerEntry {
+    uint64_t id = 0;
+    std::string event;
+    EventListener listener;
+  };
+
+  Context context_;
+  std::shared_ptr<const std::vector<Facility>> facilities_;
+  StateMap states_;
+  CommandHandler command_handler_;
+  std::vector<MenuEventHandler> menu_handlers_;
+  SetupHook setup_;
+  RunEventCallback run_callback_;
+  std::string bridge_key_;
+  std::thread::id main_thread_;
+
+  backend::NativeAppPtr native_;
+  bool ready_ = false;
+  std::vector<WindowEntry> windows_;
+  std::vector<ListenerEntry> listeners_;
+  uint64_t next_listener_id_ = 1;
+  PageListeners page_listeners_;
 };
 
 // A handle to the application that owns `core`.
 AppHandle handle_of(AppCore& core);
-
-WindowEntry* find_window(AppCore& core, std::string_view label);
-void remove_window(AppCore& core, std::string_view label);
-
-// Delivers a run event to every facility, in registration order, then to the app's callback.
-void dispatch_run_event(AppCore& core, const RunEvent& event);
-
-// Ends the event loop with `code`: exit_requested first, then the backend stops the loop.
-void request_exit(AppCore& core, int code);
-
-// Drops everything that may hold a handle to the application (state, handlers, listeners,
-// windows) so the core can be freed, and releases the native application.
-void release_core(AppCore& core);
+// The core behind a handle: for the shell's own files, the backends and the mock's test API.
+AppCore& core_of(const AppHandle& app);
 
 }  // namespace appshell

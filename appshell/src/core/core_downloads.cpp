@@ -9,7 +9,8 @@
 namespace appshell {
 
 void core_download(AppCore& core, std::string_view label, std::string_view url) {
-  WindowEntry* entry = find_window(core, label);
+  core.assert_main_thread();
+  WindowEntry* entry = core.find_window(label);
   if (!entry || !entry->download) return;
   std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
   if (!parsed) return;

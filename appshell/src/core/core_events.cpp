@@ -27,7 +27,7 @@ constexpr std::string_view kSetupFailure =
 // Windows whose configuration entry asks the shell to create them.
 void create_configured_windows(AppCore& core) {
   AppHandle app = handle_of(core);
-  std::vector<WindowConfig> entries = core.context.windows;
+  std::vector<WindowConfig> entries = core.context().windows;
   for (const WindowConfig& entry : entries) {
     if (!entry.create) continue;
     Result<WebviewWindowBuilder> builder = WebviewWindowBuilder::from_config(app, entry);
@@ -40,19 +40,20 @@ void create_configured_windows(AppCore& core) {
 }  // namespace
 
 void core_ready(AppCore& core) {
-  if (core.ready) return;
-  core.ready = true;
+  core.assert_main_thread();
+  if (!core.mark_ready()) return;
   create_configured_windows(core);
-  if (SetupHook hook = core.setup) {
+  if (SetupHook hook = core.setup_hook()) {
     AppHandle app = handle_of(core);
     Status status = hook(app);
     if (!status) setup_failed(status.error());
   }
-  dispatch_run_event(core, RunEvent{RunEventKind::ready});
+  core.dispatch_run_event(RunEvent{RunEventKind::ready});
 }
 
 bool core_navigation(AppCore& core, std::string_view label, std::string_view url) {
-  WindowEntry* entry = find_window(core, label);
+  core.assert_main_thread();
+  WindowEntry* entry = core.find_window(label);
   if (!entry) return false;
   std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
   if (!parsed) return false;
@@ -63,7 +64,8 @@ bool core_navigation(AppCore& core, std::string_view label, std::string_view url
 
 bool core_new_window(AppCore& core, std::string_view label, std::string_view url,
                      const NewWindowFeatures& features) {
-  WindowEntry* entry = find_window(core, label);
+  core.assert_main_thread();
+  WindowEntry* entry = core.find_window(label);
   if (!entry) return false;
   std::optional<urlkit::Url> parsed = urlkit::Url::parse(url.empty() ? "about:blank" : url);
   if (!parsed) return false;
@@ -74,12 +76,11 @@ bool core_new_window(AppCore& core, std::string_view label, std::string_view url
 
 void core_page_load(AppCore& core, std::string_view label, std::string_view url,
                     PageLoadEvent event) {
+  core.assert_main_thread();
   // A new document has none of the old one's listeners, and its bridge numbers its
   // callbacks afresh: the old listeners must not reach the new page's functions.
-  if (event == PageLoadEvent::started)
-    std::erase_if(core.page_listeners,
-                  [&](const PageListener& listener) { return listener.window_label == label; });
-  WindowEntry* entry = find_window(core, label);
+  if (event == PageLoadEvent::started) core.page_listeners().drop_window(label);
+  WindowEntry* entry = core.find_window(label);
   if (!entry || !entry->page_load) return;
   std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
   if (!parsed) return;
@@ -89,17 +90,20 @@ void core_page_load(AppCore& core, std::string_view label, std::string_view url,
 }
 
 void core_menu_event(AppCore& core, std::string_view id) {
+  core.assert_main_thread();
   AppHandle app = handle_of(core);
   MenuEvent event{std::string(id)};
-  std::vector<MenuEventHandler> handlers = core.menu_handlers;
+  std::vector<MenuEventHandler> handlers = core.menu_handlers();
   for (const MenuEventHandler& handler : handlers) handler(app, event);
 }
 
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls) {
-  if (auto* deep_link = core.states.get<deep_link::DeepLink>()) deep_link->deliver(urls);
+  core.assert_main_thread();
+  if (auto* deep_link = core.states().get<deep_link::DeepLink>()) deep_link->deliver(urls);
 }
 
 void core_activate(AppCore& core) {
+  core.assert_main_thread();
   std::optional<WebviewWindow> main = handle_of(core).get_webview_window("main");
   if (!main) return;
   (void)main->show();
@@ -108,31 +112,36 @@ void core_activate(AppCore& core) {
 
 LocalResponse core_local_request(AppCore& core, std::string_view label,
                                  std::string_view request_url) {
-  const WindowEntry* entry = find_window(core, label);
+  core.assert_main_thread();
+  const WindowEntry* entry = core.find_window(label);
   std::string allow_origin = entry ? entry->allow_origin : std::string(kLocalBase);
-  return serve_local_page(core.context.assets, request_url, allow_origin);
+  return serve_local_page(core.context().assets, request_url, allow_origin);
 }
 
 // The window size and position store follows moves and resizes, and takes a window's last
 // size and place when it is asked to close.
 void core_window_moved(AppCore& core, std::string_view label) {
-  if (auto* store = core.states.get<window_state::WindowStateStore>())
+  core.assert_main_thread();
+  if (auto* store = core.states().get<window_state::WindowStateStore>())
     store->window_moved(WebviewWindow(handle_of(core), std::string(label)));
 }
 void core_window_resized(AppCore& core, std::string_view label) {
-  if (auto* store = core.states.get<window_state::WindowStateStore>())
+  core.assert_main_thread();
+  if (auto* store = core.states().get<window_state::WindowStateStore>())
     store->window_resized(WebviewWindow(handle_of(core), std::string(label)));
 }
 // Closing is never prevented: the backend goes on to destroy the window.
 void core_window_close_requested(AppCore& core, std::string_view label) {
-  if (auto* store = core.states.get<window_state::WindowStateStore>())
+  core.assert_main_thread();
+  if (auto* store = core.states().get<window_state::WindowStateStore>())
     store->window_close_requested(WebviewWindow(handle_of(core), std::string(label)));
 }
 
 void core_window_destroyed(AppCore& core, std::string_view label) {
-  if (!find_window(core, label)) return;
-  remove_window(core, label);
-  if (core.windows.empty()) request_exit(core, 0);
+  core.assert_main_thread();
+  if (!core.find_window(label)) return;
+  core.remove_window(label);
+  if (!core.has_windows()) core.request_exit(0);
 }
 
 }  // namespace appshell

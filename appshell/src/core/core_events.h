@@ -11,7 +11,7 @@
 
 namespace appshell {
 
-struct AppCore;
+class AppCore;
 
 // The loop is ready: run the facilities' setup and the setup hook.
 void core_ready(AppCore& core);

@@ -1,61 +1,106 @@
-// Bookkeeping of the application core: windows by label, run events, exit and release.
+// Bookkeeping of the application core: windows by label, listeners, run events, exit and
+// release.
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "bridge/bridge_key.h"
 #include "core/backend.h"
 #include "core/core.h"
 
 namespace appshell {
 
+AppCore::AppCore(CoreParts parts)
+    : context_(std::move(parts.context)),
+      facilities_(std::make_shared<const std::vector<Facility>>(std::move(parts.facilities))),
+      states_(std::move(parts.states)),
+      command_handler_(std::move(parts.command_handler)),
+      menu_handlers_(std::move(parts.menu_handlers)),
+      setup_(std::move(parts.setup)),
+      bridge_key_(draw_bridge_key()),
+      main_thread_(std::this_thread::get_id()) {}
+
 AppHandle handle_of(AppCore& core) {
   return AppHandle(core.shared_from_this());
 }
 
-WindowEntry* find_window(AppCore& core, std::string_view label) {
-  for (WindowEntry& entry : core.windows) {
+AppCore& core_of(const AppHandle& app) {
+  return *app.core_;
+}
+
+WindowEntry* AppCore::find_window(std::string_view label) {
+  for (WindowEntry& entry : windows_) {
     if (entry.label == label) return &entry;
   }
   return nullptr;
 }
 
-void remove_window(AppCore& core, std::string_view label) {
-  std::erase_if(core.windows, [&](const WindowEntry& entry) { return entry.label == label; });
-  std::erase_if(core.page_listeners,
-                [&](const PageListener& listener) { return listener.window_label == label; });
+void AppCore::add_window(WindowEntry entry) {
+  windows_.push_back(std::move(entry));
 }
 
-void dispatch_run_event(AppCore& core, const RunEvent& event) {
-  AppHandle app = handle_of(core);
-  // Copies: a hook may register or release things while it runs.
-  std::vector<Facility> facilities = core.facilities;
-  for (const Facility& facility : facilities) {
+void AppCore::remove_window(std::string_view label) {
+  std::erase_if(windows_, [&](const WindowEntry& entry) { return entry.label == label; });
+  page_listeners_.drop_window(label);
+}
+
+std::vector<std::string> AppCore::window_labels() const {
+  std::vector<std::string> labels;
+  for (const WindowEntry& entry : windows_) labels.push_back(entry.label);
+  return labels;
+}
+
+uint64_t AppCore::listen(std::string event, EventListener listener) {
+  uint64_t id = next_listener_id_++;
+  listeners_.push_back(ListenerEntry{id, std::move(event), std::move(listener)});
+  return id;
+}
+
+void AppCore::unlisten(uint64_t id) {
+  std::erase_if(listeners_, [id](const ListenerEntry& entry) { return entry.id == id; });
+}
+
+std::vector<EventListener> AppCore::listeners_of(std::string_view event) const {
+  std::vector<EventListener> matching;
+  for (const ListenerEntry& entry : listeners_) {
+    if (entry.event == event && entry.listener) matching.push_back(entry.listener);
+  }
+  return matching;
+}
+
+void AppCore::dispatch_run_event(const RunEvent& event) {
+  AppHandle app = handle_of(*this);
+  // The list is held while the hooks run: a hook may release the application meanwhile.
+  std::shared_ptr<const std::vector<Facility>> facilities = facilities_;
+  for (const Facility& facility : *facilities) {
     if (facility.on_run_event) facility.on_run_event(app, event);
   }
-  RunEventCallback callback = core.run_callback;
+  RunEventCallback callback = run_callback_;
   if (callback) callback(app, event);
 }
 
-void request_exit(AppCore& core, int code) {
-  dispatch_run_event(core, RunEvent{RunEventKind::exit_requested, code});
-  if (core.native) backend::app_quit(core.native, code);
+void AppCore::request_exit(int code) {
+  dispatch_run_event(RunEvent{RunEventKind::exit_requested, code});
+  if (native_) backend::app_quit(native_.get(), code);
 }
 
-void release_core(AppCore& core) {
-  core.windows.clear();
-  core.listeners.clear();
-  core.page_listeners.clear();
-  core.menu_handlers.clear();
-  core.command_handler = nullptr;
-  core.setup = nullptr;
-  core.run_callback = nullptr;
-  core.facilities.clear();
-  core.states = StateMap{};
-  if (core.native) {
-    backend::app_destroy(core.native);
-    core.native = nullptr;
-  }
+void AppCore::release() {
+  windows_.clear();
+  listeners_.clear();
+  page_listeners_.clear();
+  menu_handlers_.clear();
+  command_handler_ = nullptr;
+  setup_ = nullptr;
+  run_callback_ = nullptr;
+  facilities_ = std::make_shared<const std::vector<Facility>>();
+  states_ = StateMap{};
+  native_.reset();
+}
+
+void AppCore::assert_main_thread() const {
+  assert(std::this_thread::get_id() == main_thread_ && "the shell's core runs on the main thread");
 }
 
 }  // namespace appshell

@@ -17,7 +17,7 @@ namespace {
 template <class Op>
 auto on_native(const AppHandle& app, const std::string& label, Op op)
     -> decltype(op(static_cast<backend::NativeWindow*>(nullptr))) {
-  WindowEntry* entry = find_window(app.core(), label);
+  WindowEntry* entry = core_of(app).find_window(label);
   if (!entry || !entry->native)
     return make_error(ErrorKind::not_found, "no window with label " + label);
   return op(entry->native);
@@ -98,9 +98,9 @@ Status WebviewWindow::set_inner_size(PhysicalSize size) const {
 }
 
 Result<std::vector<Monitor>> WebviewWindow::available_monitors() const {
-  AppCore& core = app_.core();
+  AppCore& core = core_of(app_);
   return on_native(app_, label_, [&](backend::NativeWindow*) {
-    return backend::available_monitors(core.native);
+    return backend::available_monitors(core.native());
   });
 }
 

@@ -1,6 +1,7 @@
 // Builds a window with its webview: resolves the start address and the local pages' allowed
 // origin, composes the main-frame scripts, asks the backend for the window, then lets the
 // facilities see it.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,43 +95,43 @@ WebviewWindowBuilder& WebviewWindowBuilder::on_download(DownloadHandler handler)
 }
 
 Result<WebviewWindow> WebviewWindowBuilder::build() {
-  AppCore& core = app_.core();
+  AppCore& core = core_of(app_);
   const std::string& label = config_.label;
-  if (find_window(core, label))
+  if (core.find_window(label))
     return make_error(ErrorKind::duplicate, "a window with label " + label + " exists already");
 
   backend::WindowSpec spec;
   spec.config = config_;
   spec.start_url = start_address(config_.url);
   spec.allow_origin = allowed_origin(config_.url);
-  spec.developer_extras = core.context.developer_extras;
-  spec.icon = core.context.default_window_icon;
+  spec.developer_extras = core.context().developer_extras;
+  spec.icon = core.context().default_window_icon;
   // The command bridge (`window.__APPSHELL__`) is the backend's own, there before any script
   // of the page; it carries this launch's key. Then the main-frame scripts, in this order:
   // each facility's page script in registration order, then the builder's initialization
   // scripts.
-  spec.bridge_key = core.bridge_key;
-  for (const Facility& facility : core.facilities) {
+  spec.bridge_key = core.bridge_key();
+  std::shared_ptr<const std::vector<Facility>> facilities = core.facilities();
+  for (const Facility& facility : *facilities) {
     if (!facility.page_script.empty()) spec.main_frame_scripts.push_back(facility.page_script);
   }
   for (const std::string& script : init_scripts_) spec.main_frame_scripts.push_back(script);
 
   // The entry exists before the backend creates the window, so that events the backend
   // reports while creating it already find their handlers.
-  core.windows.push_back(WindowEntry{label, nullptr, spec.start_url, spec.allow_origin, navigation_,
-                                     new_window_, page_load_, config_, download_});
-  Result<backend::NativeWindow*> native = backend::window_create(core, core.native, spec);
+  core.add_window(WindowEntry{label, nullptr, spec.start_url, spec.allow_origin, navigation_,
+                              new_window_, page_load_, config_, download_});
+  Result<backend::NativeWindow*> native = backend::window_create(core, core.native(), spec);
   if (!native) {
-    remove_window(core, label);
+    core.remove_window(label);
     return native.error();
   }
-  WindowEntry* entry = find_window(core, label);
+  WindowEntry* entry = core.find_window(label);
   if (!entry) return make_error(ErrorKind::platform, "window " + label + " closed while created");
   entry->native = native.value();
 
   WebviewWindow window(app_, label);
-  std::vector<Facility> facilities = core.facilities;
-  for (const Facility& facility : facilities) {
+  for (const Facility& facility : *facilities) {
     if (facility.on_window_ready) facility.on_window_ready(app_, window);
   }
   return window;

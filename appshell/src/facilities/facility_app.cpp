@@ -57,11 +57,8 @@ void remove_listener(CommandCall& call) {
   if (!event) return;
   std::optional<double> handler = arg_number(call, "handler");
   if (!handler) return;
-  std::string name = std::string(kAppEventPrefix) + *event;
-  std::erase_if(call.app->core().page_listeners, [&](const PageListener& listener) {
-    return listener.event == name && static_cast<double>(listener.handler) == *handler &&
-           listener.window_label == call.window_label;
-  });
+  core_of(*call.app).page_listeners().remove_by_handler(std::string(kAppEventPrefix) + *event,
+                                                        *handler, call.window_label);
   reply(call, nullptr);
 }
 

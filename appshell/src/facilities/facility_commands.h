@@ -15,7 +15,7 @@
 
 namespace appshell {
 
-struct AppCore;
+class AppCore;
 
 using CommandFn = void (*)(CommandCall&);
 struct CommandEntry {

@@ -45,11 +45,7 @@ void unlisten(CommandCall& call) {
   if (!event) return;
   std::optional<double> id = arg_number(call, "eventId");
   if (!id) return;
-  // A page removes only its own window's listeners.
-  std::erase_if(call.app->core().page_listeners, [&](const PageListener& listener) {
-    return listener.event == *event && static_cast<double>(listener.id) == *id &&
-           listener.window_label == call.window_label;
-  });
+  core_of(*call.app).page_listeners().remove_by_id(*event, *id, call.window_label);
   reply(call, nullptr);
 }
 
@@ -67,7 +63,7 @@ void emit_to(CommandCall& call) {
   if (!event) return;
   std::optional<std::string> label = target_label(*target);
   if (!label) return reject_arg(call, "target", "invalid value, expected a label");
-  deliver_to_pages(call.app->core(), *event, payload_text(call), *label);
+  deliver_to_pages(core_of(*call.app), *event, payload_text(call), *label);
   reply(call, nullptr);
 }
 
@@ -84,11 +80,8 @@ void deliver_to_pages(AppCore& core, std::string_view event, std::string_view pa
                       std::optional<std::string_view> window_label) {
   nlohmann::json value = nlohmann::json::parse(payload, nullptr, false);
   if (value.is_discarded()) value = nullptr;
-  std::vector<PageListener> listeners = core.page_listeners;  // a copy, as handlers may change it
-  for (const PageListener& listener : listeners) {
-    if (listener.event != event) continue;
-    if (window_label && listener.window_label != *window_label) continue;
-    const WindowEntry* window = find_window(core, listener.window_label);
+  for (const PageListener& listener : core.page_listeners().of_event(event, window_label)) {
+    const WindowEntry* window = core.find_window(listener.window_label);
     if (!window || !window->native) continue;
     (void)backend::window_deliver_event(window->native, listener.handler,
                                         event_object(listener, event, value));
@@ -102,11 +95,8 @@ std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) 
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }
-  AppCore& core = call.app->core();
-  uint64_t id = core.next_page_listener_id++;
-  core.page_listeners.push_back(
-      PageListener{id, std::move(event), call.window_label, static_cast<uint64_t>(*handler)});
-  return id;
+  return core_of(*call.app).page_listeners().add(std::move(event), call.window_label,
+                                                 static_cast<uint64_t>(*handler));
 }
 
 std::span<const CommandEntry> event_commands() {

@@ -10,7 +10,7 @@ namespace appshell {
 namespace {
 
 WindowEntry* calling_window(CommandCall& call) {
-  WindowEntry* entry = find_window(call.app->core(), call.window_label);
+  WindowEntry* entry = core_of(*call.app).find_window(call.window_label);
   if (!entry || !entry->native) call.responder.reject("webview not found");
   return entry && entry->native ? entry : nullptr;
 }

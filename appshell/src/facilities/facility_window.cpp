@@ -40,7 +40,7 @@ WindowEntry* target_window(CommandCall& call) {
   const nlohmann::json& args = call.body.json;
   if (!call.body.raw && args.is_object() && args.contains("label") && args.at("label").is_string())
     label = args.at("label").get<std::string>();
-  WindowEntry* entry = find_window(call.app->core(), label);
+  WindowEntry* entry = core_of(*call.app).find_window(label);
   if (!entry || !entry->native) {
     call.responder.reject("window not found");
     return nullptr;
@@ -89,7 +89,7 @@ void theme(CommandCall& call) {
 }
 
 void available_monitors(CommandCall& call) {
-  reply_result(call, backend::available_monitors(call.app->core().native),
+  reply_result(call, backend::available_monitors(core_of(*call.app).native()),
                [](const std::vector<Monitor>& monitors) {
                  nlohmann::json list = nlohmann::json::array();
                  for (const Monitor& monitor : monitors) list.push_back(monitor_json(monitor));
@@ -98,7 +98,7 @@ void available_monitors(CommandCall& call) {
 }
 
 void primary_monitor(CommandCall& call) {
-  reply_result(call, backend::available_monitors(call.app->core().native),
+  reply_result(call, backend::available_monitors(core_of(*call.app).native()),
                [](const std::vector<Monitor>& monitors) {
                  return monitors.empty() ? nlohmann::json(nullptr) : monitor_json(monitors.front());
                });
@@ -116,7 +116,7 @@ void current_monitor(CommandCall& call) {
   if (!entry) return;
   Result<PhysicalPosition> position = backend::window_outer_position(entry->native);
   Result<PhysicalSize> size = backend::window_outer_size(entry->native);
-  Result<std::vector<Monitor>> monitors = backend::available_monitors(call.app->core().native);
+  Result<std::vector<Monitor>> monitors = backend::available_monitors(core_of(*call.app).native());
   if (!position) return call.responder.reject(position.error().message);
   if (!size) return call.responder.reject(size.error().message);
   if (!monitors) return call.responder.reject(monitors.error().message);
@@ -129,12 +129,12 @@ void monitor_from_point(CommandCall& call) {
   if (!x) return;
   std::optional<double> y = arg_number(call, "y");
   if (!y) return;
-  reply_result(call, backend::available_monitors(call.app->core().native),
+  reply_result(call, backend::available_monitors(core_of(*call.app).native()),
                [&](const std::vector<Monitor>& monitors) { return monitor_at(monitors, *x, *y); });
 }
 
 void cursor_position(CommandCall& call) {
-  reply_result(call, backend::cursor_position(call.app->core().native), position_json);
+  reply_result(call, backend::cursor_position(core_of(*call.app).native()), position_json);
 }
 
 // Activities and scenes exist on mobile systems only.

@@ -70,17 +70,17 @@ NativeWindow* find_window_by_view(NativeApp& app, WebKitWebView* webview) {
   return nullptr;
 }
 
-Result<NativeApp*> app_create(AppCore& core, std::string_view app_id) {
+Result<NativeAppPtr> app_create(AppCore& core, std::string_view app_id) {
   std::string id(app_id);
   if (!g_application_id_is_valid(id.c_str()))
     return make_error(ErrorKind::invalid_argument, "not a valid application identifier: " + id);
-  auto app = std::make_unique<NativeApp>(core);
+  NativeAppPtr app(new NativeApp(core));
   app->application = GObjectPtr<GtkApplication>::adopt(
       gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
   if (!app->application)
     return make_error(ErrorKind::platform, "the application object could not be created");
   connect_app_signals(*app);
-  return app.release();
+  return app;
 }
 
 int app_run(NativeApp* app, int argc, char** argv) {
@@ -104,10 +104,10 @@ void app_quit(NativeApp* app, int code) {
   g_application_quit(G_APPLICATION(app->application.get()));
 }
 
-void app_destroy(NativeApp* app) {
+void NativeAppDeleter::operator()(NativeApp* app) const {
   if (!app) return;
   while (!app->windows.empty()) destroy_window_silently(*app->windows.back());
-  g_signal_handlers_disconnect_by_data(app->application.get(), app);
+  if (app->application) g_signal_handlers_disconnect_by_data(app->application.get(), app);
   delete app;
 }
 

@@ -20,7 +20,7 @@ Status app_set_menu_bar(NativeApp* app, menu::Menu menu, const AboutInfo&) {
 namespace mock {
 
 const menu::Menu* menu_bar(const AppHandle& app) {
-  backend::NativeApp* native = app.core().native;
+  backend::NativeApp* native = core_of(app).native();
   if (!native) fatal("mock: the application has been released");
   return native->menu_bar ? &*native->menu_bar : nullptr;
 }

@@ -13,7 +13,7 @@ namespace appshell::mock {
 namespace {
 
 backend::NativeApp& native_app(const AppHandle& app) {
-  backend::NativeApp* native = app.core().native;
+  backend::NativeApp* native = core_of(app).native();
   if (!native) fatal("mock: the application has been released");
   return *native;
 }
@@ -40,38 +40,38 @@ void fail_next_window_create(const AppHandle& app, Error error) {
 }
 
 bool fire_navigation(const AppHandle& app, std::string_view label, std::string_view url) {
-  return core_navigation(app.core(), label, url);
+  return core_navigation(core_of(app), label, url);
 }
 
 bool fire_new_window(const AppHandle& app, std::string_view label, std::string_view url,
                      const NewWindowFeatures& features) {
-  return core_new_window(app.core(), label, url, features);
+  return core_new_window(core_of(app), label, url, features);
 }
 
 void fire_page_load(const AppHandle& app, std::string_view label, std::string_view url,
                     PageLoadEvent event) {
-  core_page_load(app.core(), label, url, event);
+  core_page_load(core_of(app), label, url, event);
 }
 
 void fire_download(const AppHandle& app, std::string_view label, std::string_view url) {
-  core_download(app.core(), label, url);
+  core_download(core_of(app), label, url);
 }
 
 void fire_menu_event(const AppHandle& app, std::string_view id) {
-  core_menu_event(app.core(), id);
+  core_menu_event(core_of(app), id);
 }
 
 void fire_open_urls(const AppHandle& app, const std::vector<std::string>& urls) {
-  core_open_urls(app.core(), urls);
+  core_open_urls(core_of(app), urls);
 }
 
 void fire_activate(const AppHandle& app) {
-  core_activate(app.core());
+  core_activate(core_of(app));
 }
 
 LocalResponse fire_local_request(const AppHandle& app, std::string_view label,
                                  std::string_view request_url) {
-  return core_local_request(app.core(), label, request_url);
+  return core_local_request(core_of(app), label, request_url);
 }
 
 void fire_window_closed(const AppHandle& app, std::string_view label) {
@@ -79,8 +79,8 @@ void fire_window_closed(const AppHandle& app, std::string_view label) {
     if (window->info.open && window->info.config.label == label) {
       window->info.open = false;
       window->info.visible = false;
-      core_window_close_requested(app.core(), label);
-      core_window_destroyed(app.core(), label);
+      core_window_close_requested(core_of(app), label);
+      core_window_destroyed(core_of(app), label);
       return;
     }
   }
@@ -89,7 +89,7 @@ void fire_window_closed(const AppHandle& app, std::string_view label) {
 IpcAnswer fire_ipc(const AppHandle& app, std::string_view label, std::string_view origin,
                    std::string_view command, std::string_view key, InvokeBody body) {
   IpcAnswer answer;
-  core_ipc_request(app.core(), label, origin, command, key, std::move(body),
+  core_ipc_request(core_of(app), label, origin, command, key, std::move(body),
                    Responder([&answer](bool ok, std::string text) {
                      answer = IpcAnswer{true, ok, std::move(text)};
                    }));
@@ -110,7 +110,7 @@ InvokeBody raw_args(std::string bytes) {
 }
 
 const std::string& bridge_key(const AppHandle& app) {
-  return app.core().bridge_key;
+  return core_of(app).bridge_key();
 }
 
 std::optional<int> quit_status(const AppHandle& app) {
@@ -123,12 +123,12 @@ void set_monitors(const AppHandle& app, std::vector<Monitor> monitors) {
 
 void fire_window_moved(const AppHandle& app, std::string_view label, PhysicalPosition position) {
   open_window(app, label).position = position;
-  core_window_moved(app.core(), label);
+  core_window_moved(core_of(app), label);
 }
 
 void fire_window_resized(const AppHandle& app, std::string_view label, PhysicalSize size) {
   open_window(app, label).inner_size = size;
-  core_window_resized(app.core(), label);
+  core_window_resized(core_of(app), label);
 }
 
 void set_window_minimized(const AppHandle& app, std::string_view label, bool minimized) {

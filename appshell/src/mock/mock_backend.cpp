@@ -27,8 +27,8 @@ Error closed_window() {
 
 }  // namespace
 
-Result<NativeApp*> app_create(AppCore& core, std::string_view app_id) {
-  auto* app = new NativeApp;
+Result<NativeAppPtr> app_create(AppCore& core, std::string_view app_id) {
+  NativeAppPtr app(new NativeApp);
   app->core = &core;
   app->app_id = std::string(app_id);
   return app;
@@ -43,7 +43,7 @@ void app_quit(NativeApp* app, int code) {
   if (!app->quit_status) app->quit_status = code;
 }
 
-void app_destroy(NativeApp* app) {
+void NativeAppDeleter::operator()(NativeApp* app) const {
   delete app;
 }
 

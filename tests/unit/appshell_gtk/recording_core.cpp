@@ -122,16 +122,17 @@ int run_recording_app(AppCore& core, unsigned timeout_ms) {
   // A fresh identifier per run, so that each run is the primary instance on the bus.
   static int runs = 0;
   std::string id = "example.appshell.gtktest.run" + std::to_string(++runs);
-  Result<backend::NativeApp*> app = backend::app_create(core, id);
+  Result<backend::NativeAppPtr> app = backend::app_create(core, id);
   if (!app) return 98;
-  core.app = *app;
+  backend::NativeAppPtr owned = std::move(app).value();
+  core.app = owned.get();
   guint timer = g_timeout_add(timeout_ms, on_timeout, &core);
   char name[] = "appshell_gtk_tests";
   char* argv[] = {name, nullptr};
   int status = backend::app_run(core.app, 1, argv);
   if (std::find(core.events.begin(), core.events.end(), "timeout") == core.events.end())
     g_source_remove(timer);
-  backend::app_destroy(core.app);
+  owned.reset();
   core.app = nullptr;
   return status;
 }

@@ -16,7 +16,8 @@ namespace appshell {
 // The page-command key the recording core hands to its window's bridge.
 inline constexpr std::string_view kRecordingKey = "recording-core-key-0";
 
-struct AppCore {
+class AppCore {
+ public:
   backend::NativeApp* app = nullptr;
   backend::NativeWindow* window = nullptr;  // the one window of the test, while it exists
   std::string start_url;

@@ -15,7 +15,7 @@ namespace {
 
 // What the store needs of an open window; the first operation that fails ends the reading.
 Result<WindowView> read_window(const WebviewWindow& window) {
-  WindowEntry* entry = find_window(window.app_handle().core(), window.label());
+  WindowEntry* entry = core_of(window.app_handle()).find_window(window.label());
   if (!entry || !entry->native)
     return make_error(ErrorKind::not_found, "no window with label " + window.label());
   WindowView view;
@@ -66,7 +66,7 @@ Status apply(const WebviewWindow& window, const RestoreSteps& steps) {
     if (Status resized = window.set_inner_size(*steps.resize_to); !resized) return resized;
   }
   if (steps.maximize) {
-    WindowEntry* entry = find_window(window.app_handle().core(), window.label());
+    WindowEntry* entry = core_of(window.app_handle()).find_window(window.label());
     if (!entry || !entry->native)
       return make_error(ErrorKind::not_found, "no window with label " + window.label());
     if (Status done = backend::window_set_maximized(entry->native, *steps.maximize); !done)
