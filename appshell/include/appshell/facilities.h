@@ -27,20 +27,21 @@ Facility init();
 
 namespace deep_link {
 inline constexpr std::string_view kNewUrlEvent = "deep-link://new-url";
-// Registered as shared state by the facility.
+// Registered as shared state by the facility. It holds the application weakly, as the
+// application holds it.
 class DeepLink {
  public:
-  explicit DeepLink(AppHandle app) : app_(std::move(app)) {}
+  explicit DeepLink(const AppHandle& app) : app_(app) {}
   // The addresses of the last delivery; nothing before the first one.
   std::optional<std::vector<urlkit::Url>> get_current() const;
-  // Subscribes a listener to kNewUrlEvent.
+  // Subscribes a listener to kNewUrlEvent; 0 once the application has gone.
   uint64_t on_open_url(EventListener listener) const;
   // Parses the texts, drops the ones that do not parse, emits kNewUrlEvent with a compact JSON
   // array of the rest and keeps them as the current addresses.
   void deliver(const std::vector<std::string>& texts);
 
  private:
-  AppHandle app_;
+  WeakAppHandle app_;
   std::optional<std::vector<urlkit::Url>> current_;
 };
 Facility init();

@@ -17,7 +17,8 @@ std::optional<std::vector<urlkit::Url>> DeepLink::get_current() const {
 }
 
 uint64_t DeepLink::on_open_url(EventListener listener) const {
-  return app_.listen(std::string(kNewUrlEvent), std::move(listener));
+  std::optional<AppHandle> app = app_.lock();
+  return app ? app->listen(std::string(kNewUrlEvent), std::move(listener)) : 0;
 }
 
 void DeepLink::deliver(const std::vector<std::string>& texts) {
@@ -32,7 +33,7 @@ void DeepLink::deliver(const std::vector<std::string>& texts) {
   // Compact, non-ASCII written as is; a byte sequence that is not UTF-8 is replaced rather
   // than stopping the delivery.
   std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  app_.emit(kNewUrlEvent, text);
+  if (std::optional<AppHandle> app = app_.lock()) app->emit(kNewUrlEvent, text);
   current_ = std::move(urls);
 }
 

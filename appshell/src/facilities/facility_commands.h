@@ -61,5 +61,10 @@ void reply_result(const CommandCall& call, const Result<T>& result, Fn to_json) 
   if (!result) return call.responder.reject(result.error().message);
   reply(call, to_json(result.value()));
 }
+// Null when the operation went well, else the error's message as the rejection.
+inline void reply_status(const CommandCall& call, const Status& status) {
+  if (!status) return call.responder.reject(status.error().message);
+  reply(call, nullptr);
+}
 
 }  // namespace appshell

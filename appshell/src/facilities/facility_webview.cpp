@@ -37,9 +37,7 @@ void webview_size(CommandCall& call) {
 void internal_toggle_devtools(CommandCall& call) {
   WindowEntry* entry = calling_window(call);
   if (!entry) return;
-  Status status = backend::window_toggle_devtools(entry->native);
-  if (!status) return call.responder.reject(status.error().message);
-  reply(call, nullptr);
+  reply_status(call, backend::window_toggle_devtools(entry->native));
 }
 
 constexpr CommandEntry kCommands[] = {

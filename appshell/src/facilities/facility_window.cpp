@@ -149,9 +149,7 @@ void internal_toggle_maximize(CommandCall& call) {
   if (!entry->config.resizable || !entry->config.maximizable) return reply(call, nullptr);
   Result<bool> maximized = backend::window_is_maximized(entry->native);
   if (!maximized) return call.responder.reject(maximized.error().message);
-  Status status = backend::window_set_maximized(entry->native, !*maximized);
-  if (!status) return call.responder.reject(status.error().message);
-  reply(call, nullptr);
+  reply_status(call, backend::window_set_maximized(entry->native, !*maximized));
 }
 
 constexpr CommandEntry kCommands[] = {

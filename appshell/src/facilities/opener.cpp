@@ -33,9 +33,7 @@ void open_url_command(CommandCall& call) {
     return call.responder.reject(opener_refusal(*url, with));
   Opener* opener = call.app->try_state<Opener>();
   if (!opener) return call.responder.reject("the opener is not set up");
-  Status status = opener->open_url(*url, with);
-  if (!status) return call.responder.reject(status.error().message);
-  reply(call, nullptr);
+  reply_status(call, opener->open_url(*url, with));
 }
 
 // A file: address for an absolute path, every byte but the unreserved ones and "/" escaped.
@@ -71,11 +69,12 @@ void reveal_item_in_dir_command(CommandCall& call) {
       return call.responder.reject("path does not exist: " + path.string());
     folders.push_back(path.parent_path());
   }
+  Status status;
   for (const std::filesystem::path& folder : folders) {
-    Status status = backend::open_uri(file_address(folder.string()));
-    if (!status) return call.responder.reject(status.error().message);
+    status = backend::open_uri(file_address(folder.string()));
+    if (!status) break;
   }
-  reply(call, nullptr);
+  reply_status(call, status);
 }
 
 constexpr CommandEntry kCommands[] = {

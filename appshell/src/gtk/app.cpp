@@ -2,6 +2,7 @@
 // reachable, and that hands a second launch's addresses to the first instance.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/core_events.h"
@@ -106,6 +107,7 @@ void app_quit(NativeApp* app, int code) {
 
 void NativeAppDeleter::operator()(NativeApp* app) const {
   if (!app) return;
+  for (guint source : std::exchange(app->idle_sources, {})) g_source_remove(source);
   while (!app->windows.empty()) destroy_window_silently(*app->windows.back());
   if (app->application) g_signal_handlers_disconnect_by_data(app->application.get(), app);
   delete app;

@@ -159,13 +159,12 @@ struct Renderer {
 
   std::string bind(const menu::MenuItem& item) {
     std::string name = "menu-item-" + std::to_string(action_names.size() + 1);
-    GSimpleAction* action = g_simple_action_new(name.c_str(), nullptr);
-    g_simple_action_set_enabled(action, item.enabled);
+    auto action = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
+    g_simple_action_set_enabled(action.get(), item.enabled);
     auto* binding = new ItemBinding{&app, item.id, item.action, about};
-    g_signal_connect_data(action, "activate", G_CALLBACK(on_item_activate), binding, free_binding,
-                          GConnectFlags{});
-    g_action_map_add_action(G_ACTION_MAP(app.application.get()), G_ACTION(action));
-    g_object_unref(action);
+    g_signal_connect_data(action.get(), "activate", G_CALLBACK(on_item_activate), binding,
+                          free_binding, GConnectFlags{});
+    g_action_map_add_action(G_ACTION_MAP(app.application.get()), G_ACTION(action.get()));
     action_names.push_back(name);
     std::string detailed = "app." + name;
     if (item.accelerator) {
@@ -179,9 +178,8 @@ struct Renderer {
   void add(GMenu* section, const menu::MenuItem& item) {
     std::string label = gtk_label(item.text);
     if (item.kind == menu::ItemKind::submenu) {
-      GMenu* submenu = render(item.items);
-      g_menu_append_submenu(section, label.c_str(), G_MENU_MODEL(submenu));
-      g_object_unref(submenu);
+      GObjectPtr<GMenu> submenu = render(item.items);
+      g_menu_append_submenu(section, label.c_str(), G_MENU_MODEL(submenu.get()));
     } else if (item.kind == menu::ItemKind::text) {
       g_menu_append(section, label.c_str(), bind(item).c_str());
     }
@@ -189,23 +187,21 @@ struct Renderer {
 
   // A submenu's items: each run between separators is a section, which GTK draws with a
   // separator line between them.
-  GMenu* render(const std::vector<menu::MenuItem>& items) {
-    GMenu* menu = g_menu_new();
-    GMenu* section = g_menu_new();
+  GObjectPtr<GMenu> render(const std::vector<menu::MenuItem>& items) {
+    auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
+    auto section = GObjectPtr<GMenu>::adopt(g_menu_new());
     auto flush = [&] {
-      if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0)
-        g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
-      g_object_unref(section);
-      section = g_menu_new();
+      if (g_menu_model_get_n_items(G_MENU_MODEL(section.get())) > 0)
+        g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(section.get()));
+      section = GObjectPtr<GMenu>::adopt(g_menu_new());
     };
     for (const menu::MenuItem& item : items) {
       if (item.kind == menu::ItemKind::separator)
         flush();
       else
-        add(section, item);
+        add(section.get(), item);
     }
     flush();
-    g_object_unref(section);
     return menu;
   }
 };
@@ -232,10 +228,9 @@ Status app_set_menu_bar(NativeApp* app, menu::Menu menu, const AboutInfo& about)
   g_object_set_data_full(G_OBJECT(application), kActionNamesKey, names, free_action_names);
 
   Renderer renderer{*app, about, *names};
-  GMenu* bar = g_menu_new();
-  for (const menu::MenuItem& item : menu.items) renderer.add(bar, item);
-  gtk_application_set_menubar(application, G_MENU_MODEL(bar));
-  g_object_unref(bar);
+  auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
+  for (const menu::MenuItem& item : menu.items) renderer.add(bar.get(), item);
+  gtk_application_set_menubar(application, G_MENU_MODEL(bar.get()));
   return {};
 }
 

@@ -36,6 +36,8 @@ struct NativeApp {
   std::string bridge_key;  // this launch's page-command key, handed to the bridge's extension
   bool ready = false;      // core_ready has run
   std::optional<int> exit_code;
+  // Idle callbacks still to run that point at the application: removed with it.
+  std::vector<guint> idle_sources;
 };
 
 NativeWindow* find_window(NativeApp& app, std::string_view label);

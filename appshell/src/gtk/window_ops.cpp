@@ -15,15 +15,28 @@ Error gone() {
 }
 
 // A window that was never shown has no delete event to send, so it is ended from the loop.
+// The request is the idle source's own: freed when the source goes, whether it ran or the
+// application ended first (which removes the source).
+struct CloseRequest {
+  NativeApp* app;
+  std::string label;
+  guint source = 0;
+};
+
 gboolean close_unshown_window(gpointer data) {
-  auto* request = static_cast<std::pair<NativeApp*, std::string>*>(data);
-  if (NativeWindow* window = find_window(*request->first, request->second)) {
-    core_window_close_requested(request->first->core, request->second);
-    if ((window = find_window(*request->first, request->second)))
+  auto* request = static_cast<CloseRequest*>(data);
+  if (find_window(*request->app, request->label)) {
+    core_window_close_requested(request->app->core, request->label);
+    if (NativeWindow* window = find_window(*request->app, request->label))
       gtk_widget_destroy(GTK_WIDGET(window->window));
   }
-  delete request;
   return G_SOURCE_REMOVE;
+}
+
+void free_close_request(gpointer data) {
+  auto* request = static_cast<CloseRequest*>(data);
+  std::erase(request->app->idle_sources, request->source);
+  delete request;
 }
 
 // The window manager places a window anew each time it is mapped, so a window shown again
@@ -81,11 +94,14 @@ Status window_focus(NativeWindow* window) {
 // from the event loop, never from inside this call.
 Status window_close(NativeWindow* window) {
   if (!window) return gone();
-  if (gtk_widget_get_realized(GTK_WIDGET(window->window)))
+  if (gtk_widget_get_realized(GTK_WIDGET(window->window))) {
     gtk_window_close(window->window);
-  else
-    g_idle_add(close_unshown_window,
-               new std::pair<NativeApp*, std::string>(window->app, window->label));
+    return {};
+  }
+  auto* request = new CloseRequest{window->app, window->label};
+  request->source =
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, close_unshown_window, request, free_close_request);
+  window->app->idle_sources.push_back(request->source);
   return {};
 }
 

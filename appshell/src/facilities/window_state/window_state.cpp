@@ -32,11 +32,6 @@ std::optional<uint32_t> arg_flags(CommandCall& call) {
   return flags;
 }
 
-void reply_status(const CommandCall& call, const Status& status) {
-  if (!status) return call.responder.reject(status.error().message);
-  reply(call, nullptr);
-}
-
 void filename_command(CommandCall& call) {
   WindowStateStore* store = call.app->try_state<WindowStateStore>();
   reply(call, store ? store->options().filename : std::string(kDefaultFilename));
