@@ -1,0 +1,156 @@
+// The core's bookkeeping on the mock backend: the pages' listeners follow their windows, a weak
+// handle does not keep the application, the facility list survives a command that releases the
+// application, and the core stays on the main thread.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "appshell/app.h"
+#include "appshell/facilities.h"
+#include "appshell/testing/mock.h"
+#include "appshell/window.h"
+#include "test_support.h"
+
+namespace appshell {
+namespace {
+
+constexpr const char* kLocal = "appshell://localhost";
+
+CommandGrant local_grant() {
+  CommandGrant grant;
+  grant.caller = CommandGrant::Caller::local;
+  grant.window_patterns.push_back(LabelPattern{"*"});
+  return grant;
+}
+
+class PageListenersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Context context = testing::test_context();
+    for (const char* command :
+         {"plugin:event|listen", "plugin:app|register_listener", "plugin:app|remove_listener"})
+      context.access_rules.allowed_grants[command] = {local_grant()};
+    Builder builder;
+    app_.emplace(testing::build(builder, std::move(context)));
+    app_->run(nullptr);
+    open("one");
+    open("two");
+  }
+
+  AppHandle handle() { return app_->handle(); }
+
+  void open(const std::string& label) {
+    ASSERT_TRUE(WebviewWindowBuilder(handle(), label, WebviewUrl::app("index.html")).build());
+  }
+
+  mock::IpcAnswer call(std::string_view label, std::string_view command, std::string_view args) {
+    return mock::fire_ipc(handle(), label, kLocal, command, mock::bridge_key(handle()),
+                          mock::json_args(args));
+  }
+
+  // The handler ids of the events the window's page was handed, in order.
+  std::vector<std::string> delivered(const std::string& label) {
+    std::vector<std::string> handlers;
+    for (const mock::Call& made : mock::window(handle(), label)->calls)
+      if (made.op == "event") handlers.push_back(made.arg.substr(0, made.arg.find(' ')));
+    return handlers;
+  }
+
+  std::optional<App> app_;
+};
+
+// A window that closes takes its page's listeners with it: a new window under the same label
+// has a new page whose callback ids mean other functions.
+TEST_F(PageListenersTest, ListenersOfAClosedWindowAreDroppedWithIt) {
+  ASSERT_TRUE(call("one", "plugin:event|listen", R"({"event":"ping","handler":4})").ok);
+  ASSERT_TRUE(call("two", "plugin:event|listen", R"({"event":"ping","handler":9})").ok);
+  handle().emit("ping", "1");
+  EXPECT_EQ(delivered("one"), std::vector<std::string>{"4"});
+
+  mock::fire_window_closed(handle(), "one");
+  open("one");
+  handle().emit("ping", "2");
+  EXPECT_TRUE(delivered("one").empty()) << "the new window's page listens to nothing";
+  EXPECT_EQ(delivered("two"), (std::vector<std::string>{"9", "9"}));
+}
+
+// A page removes an application event listener by its function's id, and only in its own
+// window.
+TEST_F(PageListenersTest, AppEventListenersAreRemovedByTheirOwnWindowOnly) {
+  ASSERT_TRUE(call("one", "plugin:app|register_listener", R"({"event":"resumed","handler":5})").ok);
+  ASSERT_TRUE(call("two", "plugin:app|register_listener", R"({"event":"resumed","handler":5})").ok);
+
+  ASSERT_TRUE(call("two", "plugin:app|remove_listener", R"({"event":"resumed","handler":5})").ok);
+  ASSERT_TRUE(call("one", "plugin:app|remove_listener", R"({"event":"resumed","handler":6})").ok);
+  ASSERT_TRUE(call("one", "plugin:app|remove_listener", R"({"event":"paused","handler":5})").ok);
+  handle().emit("app://resumed", "null");
+  EXPECT_EQ(delivered("one"), std::vector<std::string>{"5"});
+  EXPECT_TRUE(delivered("two").empty());
+}
+
+TEST(WeakAppHandle, LocksWhileTheApplicationLivesAndNotOnceItHasGone) {
+  Builder builder;
+  builder.plugin(deep_link::init());  // its state refers back to the application
+  std::optional<App> app = testing::build(builder);
+  app->run(nullptr);
+  WeakAppHandle weak(app->handle());
+  std::optional<AppHandle> locked = weak.lock();
+  ASSERT_TRUE(locked);
+  EXPECT_EQ(locked->config().identifier, "example.kirva.test");
+  locked.reset();
+
+  app.reset();
+  EXPECT_FALSE(weak.lock()) << "nothing the application stored keeps it alive";
+  EXPECT_FALSE(WeakAppHandle().lock());
+}
+
+// A command may end the application while it runs: the dispatch must not walk a facility list
+// that went with it.
+TEST(Facilities, ACommandThatReleasesTheApplicationIsAnsweredSafely) {
+  std::optional<App> app;
+  Facility releasing;
+  releasing.name = "releasing";
+  releasing.on_command = [&app](CommandCall& call) {
+    app.reset();
+    call.responder.resolve("null");
+    return true;
+  };
+  Facility after;
+  after.name = "after";
+  Builder builder;
+  builder.plugin(std::move(releasing)).plugin(std::move(after));
+  Context context = testing::test_context();
+  context.access_rules.allowed_grants["plugin:releasing|go"] = {local_grant()};
+  app.emplace(testing::build(builder, std::move(context)));
+  app->run(nullptr);
+  AppHandle handle = app->handle();
+  ASSERT_TRUE(WebviewWindowBuilder(handle, "one", WebviewUrl::app("index.html")).build());
+
+  mock::IpcAnswer answer = mock::fire_ipc(handle, "one", kLocal, "plugin:releasing|go",
+                                          mock::bridge_key(handle), mock::json_args("{}"));
+  EXPECT_FALSE(app);
+  EXPECT_TRUE(answer.answered && answer.ok);
+  EXPECT_TRUE(handle.window_labels().empty()) << "the application was released";
+}
+
+TEST(CoreDeathTest, CallsOffTheMainThreadStopADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is compiled out of release builds";
+#else
+  Builder builder;
+  App app = testing::build(builder);
+  app.run(nullptr);
+  AppHandle handle = app.handle();
+  EXPECT_DEATH(std::thread([&] {
+                 mock::fire_navigation(handle, "main", "https://www.kirva.example/");
+               }).join(),
+               "main thread");
+#endif
+}
+
+}  // namespace
+}  // namespace appshell
