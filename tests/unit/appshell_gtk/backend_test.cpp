@@ -250,5 +250,25 @@ TEST(GtkBackend, ClosingAWindowNeverShownEndsItFromTheLoop) {
   EXPECT_EQ(position_of(events, "timeout"), events.size());
 }
 
+// The application may end before the loop gets to such a close: the close goes with the
+// application, and nothing of it runs on a later turn of the loop.
+TEST(GtkBackend, AClosePendingWhenTheApplicationEndsGoesWithIt) {
+  AppCore core;
+  core.start_url = std::string(kBase) + "index.html";
+  core.allowed_prefixes = {kBase};
+  core.pages[std::string(kBase) + "index.html"] = html("page");
+  core.visible = false;
+  core.on_ready = [](AppCore& c) {
+    EXPECT_TRUE(backend::window_close(c.window));
+    backend::app_quit(c.app, 7);
+  };
+
+  EXPECT_EQ(run_recording_app(core), 7);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(position_of(core.events, "close requested"), core.events.size());
+  EXPECT_EQ(application_windows(), 0);
+}
+
 }  // namespace
 }  // namespace appshell
