@@ -16,10 +16,12 @@
 #include <string_view>
 
 #include "../bridge_protocol.h"
+#include "../gobject_ptr.h"
 
 namespace {
 
 namespace protocol = appshell::bridge_protocol;
+using appshell::backend::GObjectPtr;
 
 std::string& launch_key() {
   static std::string key;
@@ -35,21 +37,20 @@ WebKitScriptWorld* origin_world() {
 // The bridge of one document of a page's main frame. It ends with the document: the page's
 // next document gets a new one, and calls of the old one are not answered any more.
 struct Document {
-  WebKitWebPage* page = nullptr;  // not owned; cleared when the page goes
-  JSCContext* context = nullptr;  // the main world of the main frame
-  WebKitFrame* frame = nullptr;
-  JSCValue* data_view_bytes = nullptr;  // see kDataViewBytes
-  std::map<uint64_t, JSCValue*> callbacks;
+  WebKitWebPage* page = nullptr;   // not owned; cleared when the page goes
+  GObjectPtr<JSCContext> context;  // the main world of the main frame
+  GObjectPtr<WebKitFrame> frame;
+  GObjectPtr<JSCValue> data_view_bytes;  // see kDataViewBytes
+  std::map<uint64_t, GObjectPtr<JSCValue>> callbacks;
   uint64_t next_callback = 1;
 
   bool live() const { return page != nullptr; }
   void close() {
     page = nullptr;
-    for (auto& [id, callback] : callbacks) g_object_unref(callback);
     callbacks.clear();
-    g_clear_object(&context);
-    g_clear_object(&frame);
-    g_clear_object(&data_view_bytes);
+    context.reset();
+    frame.reset();
+    data_view_bytes.reset();
   }
   ~Document() { close(); }
 };
@@ -94,9 +95,10 @@ std::string take_exception(JSCContext* context) {
   return text;
 }
 
+// Calls the function with one argument; its result is dropped.
 void call_with(JSCValue* function, JSCValue* argument) {
-  JSCValue* result = jsc_value_function_call(function, JSC_TYPE_VALUE, argument, G_TYPE_NONE);
-  if (result) g_object_unref(result);
+  GObjectPtr<JSCValue>::adopt(
+      jsc_value_function_call(function, JSC_TYPE_VALUE, argument, G_TYPE_NONE));
 }
 
 void settle_with_text(JSCContext* context, JSCValue* function, std::string_view text) {
@@ -106,26 +108,21 @@ void settle_with_text(JSCContext* context, JSCValue* function, std::string_view 
     valid = made;
     g_free(made);
   }
-  JSCValue* value = jsc_value_new_string(context, valid.c_str());
-  call_with(function, value);
-  g_object_unref(value);
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context, valid.c_str()));
+  call_with(function, value.get());
 }
 
 // One call on its way: the promise's settling functions and the document that made it.
 struct PendingCall {
   DocumentRef document;
-  JSCValue* resolve = nullptr;
-  JSCValue* reject = nullptr;
-  ~PendingCall() {
-    g_clear_object(&resolve);
-    g_clear_object(&reject);
-  }
+  GObjectPtr<JSCValue> resolve;
+  GObjectPtr<JSCValue> reject;
 };
 
 void keep_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
   auto* call = static_cast<PendingCall*>(data);
-  call->resolve = JSC_VALUE(g_object_ref(resolve));
-  call->reject = JSC_VALUE(g_object_ref(reject));
+  call->resolve = GObjectPtr<JSCValue>::retain(resolve);
+  call->reject = GObjectPtr<JSCValue>::retain(reject);
 }
 
 // The reply's text: the bytes end with a NUL, so they are used in place.
@@ -143,30 +140,28 @@ std::string_view reply_text(WebKitUserMessage* reply, std::string& copy) {
 
 void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-  WebKitUserMessage* reply =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
+  auto reply = GObjectPtr<WebKitUserMessage>::adopt(
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr));
   // No reply (the call was dropped, or the window went): the promise stays pending.
   if (!reply) return;
   Document& document = *call->document;
-  if (document.live()) {
-    std::string copy;
-    std::string_view text = reply_text(reply, copy);
-    const char* name = webkit_user_message_get_name(reply);
-    if (g_strcmp0(name, protocol::kReplyResolved) == 0) {
-      std::string json(text);  // the engine parses from a C string
-      JSCValue* value = jsc_value_new_from_json(document.context, json.c_str());
-      if (value) {
-        call_with(call->resolve, value);
-        g_object_unref(value);
-      } else {
-        jsc_context_clear_exception(document.context);
-        settle_with_text(document.context, call->reject, "invalid answer");
-      }
-    } else if (g_strcmp0(name, protocol::kReplyRejected) == 0) {
-      settle_with_text(document.context, call->reject, text);
+  if (!document.live()) return;
+  std::string copy;
+  std::string_view text = reply_text(reply.get(), copy);
+  const char* name = webkit_user_message_get_name(reply.get());
+  JSCContext* context = document.context.get();
+  if (g_strcmp0(name, protocol::kReplyResolved) == 0) {
+    std::string json(text);  // the engine parses from a C string
+    auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, json.c_str()));
+    if (value) {
+      call_with(call->resolve.get(), value.get());
+    } else {
+      jsc_context_clear_exception(context);
+      settle_with_text(context, call->reject.get(), "invalid answer");
     }
+  } else if (g_strcmp0(name, protocol::kReplyRejected) == 0) {
+    settle_with_text(context, call->reject.get(), text);
   }
-  g_object_unref(reply);
 }
 
 GVariant* bytes_variant(char* owned, size_t size) {
@@ -182,20 +177,17 @@ GVariant* copied_bytes_variant(const void* data, size_t size) {
 
 // The security origin of the document's main frame, as the isolated world sees it.
 std::string frame_origin(Document& document) {
-  JSCContext* isolated =
-      webkit_frame_get_js_context_for_script_world(document.frame, origin_world());
+  auto isolated = GObjectPtr<JSCContext>::adopt(
+      webkit_frame_get_js_context_for_script_world(document.frame.get(), origin_world()));
   std::string origin = "null";
   if (!isolated) return origin;
-  JSCValue* global = jsc_context_get_global_object(isolated);
-  JSCValue* value = jsc_value_object_get_property(global, "origin");
-  if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
+  auto global = GObjectPtr<JSCValue>::adopt(jsc_context_get_global_object(isolated.get()));
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(global.get(), "origin"));
+  if (jsc_value_is_string(value.get())) {
+    char* text = jsc_value_to_string(value.get());
     origin = text;
     g_free(text);
   }
-  g_object_unref(value);
-  g_object_unref(global);
-  g_object_unref(isolated);
   return origin;
 }
 
@@ -215,30 +207,27 @@ constexpr const char* kDataViewBytes = R"((function () {
 // The bytes a DataView shows, or false when `args` is none.
 bool data_view_bytes(Document& document, JSCValue* args, GVariant*& body) {
   if (!document.data_view_bytes || !jsc_value_is_object(args)) return false;
-  JSCValue* parts =
-      jsc_value_function_call(document.data_view_bytes, JSC_TYPE_VALUE, args, G_TYPE_NONE);
+  auto parts = GObjectPtr<JSCValue>::adopt(
+      jsc_value_function_call(document.data_view_bytes.get(), JSC_TYPE_VALUE, args, G_TYPE_NONE));
   JSCContext* context = jsc_value_get_context(args);
-  bool found = false;
   if (jsc_context_get_exception(context)) {
     jsc_context_clear_exception(context);
-  } else if (parts && jsc_value_is_array(parts)) {
-    JSCValue* buffer = jsc_value_object_get_property_at_index(parts, 0);
-    JSCValue* offset = jsc_value_object_get_property_at_index(parts, 1);
-    JSCValue* length = jsc_value_object_get_property_at_index(parts, 2);
-    gsize size = 0;
-    auto* data = jsc_value_is_array_buffer(buffer)
-                     ? static_cast<const char*>(jsc_value_array_buffer_get_data(buffer, &size))
-                     : nullptr;
-    auto start = static_cast<gsize>(jsc_value_to_double(offset));
-    auto count = static_cast<gsize>(jsc_value_to_double(length));
-    if (data && start <= size && count <= size - start) {
-      body = copied_bytes_variant(data + start, count);
-      found = true;
-    }
-    for (JSCValue* value : {buffer, offset, length}) g_object_unref(value);
+    return false;
   }
-  if (parts) g_object_unref(parts);
-  return found;
+  if (!parts || !jsc_value_is_array(parts.get())) return false;
+  auto part = [&](guint index) {
+    return GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(parts.get(), index));
+  };
+  GObjectPtr<JSCValue> buffer = part(0), offset = part(1), length = part(2);
+  gsize size = 0;
+  auto* data = jsc_value_is_array_buffer(buffer.get())
+                   ? static_cast<const char*>(jsc_value_array_buffer_get_data(buffer.get(), &size))
+                   : nullptr;
+  auto start = static_cast<gsize>(jsc_value_to_double(offset.get()));
+  auto count = static_cast<gsize>(jsc_value_to_double(length.get()));
+  if (!data || start > size || count > size - start) return false;
+  body = copied_bytes_variant(data + start, count);
+  return true;
 }
 
 // The arguments as the message carries them: raw bytes for an ArrayBuffer, a typed array or a
@@ -295,7 +284,7 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
   char* command = command_value ? jsc_value_to_string(command_value) : g_strdup("undefined");
   if (!command) {
     JSCContext* thrown_in = jsc_value_get_context(command_value);
-    settle_with_text(context, call->reject, take_exception(thrown_in));
+    settle_with_text(context, call->reject.get(), take_exception(thrown_in));
     return promise;
   }
   bool raw = false;
@@ -303,7 +292,7 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
   if (!encode_arguments(document, argument(args, 1), raw, body)) {
     g_free(command);
     JSCContext* thrown_in = jsc_value_get_context(argument(args, 1));
-    settle_with_text(context, call->reject, take_exception(thrown_in));
+    settle_with_text(context, call->reject.get(), take_exception(thrown_in));
     return promise;
   }
   std::string origin = frame_origin(document);
@@ -320,17 +309,17 @@ JSCValue* register_callback(GPtrArray* args, gpointer data) {
   JSCContext* context = jsc_context_get_current();
   JSCValue* function = argument(args, 0);
   uint64_t id = document.next_callback++;
-  if (document.live() && function) document.callbacks[id] = JSC_VALUE(g_object_ref(function));
+  if (document.live() && function) document.callbacks[id] = GObjectPtr<JSCValue>::retain(function);
   return jsc_value_new_number(context, static_cast<double>(id));
 }
 
 void run_callback(Document& document, double id, JSCValue* event) {
   if (!(id >= 1)) return;
   auto found = document.callbacks.find(static_cast<uint64_t>(id));
-  if (found == document.callbacks.end() || !jsc_value_is_function(found->second)) return;
-  JSCValue* function = JSC_VALUE(g_object_ref(found->second));  // the call may unregister it
-  call_with(function, event);
-  g_object_unref(function);
+  if (found == document.callbacks.end() || !jsc_value_is_function(found->second.get())) return;
+  // The call may unregister it.
+  auto function = GObjectPtr<JSCValue>::retain(found->second.get());
+  call_with(function.get(), event);
 }
 
 JSCValue* dispatch(GPtrArray* args, gpointer data) {
@@ -346,10 +335,10 @@ JSCValue* dispatch(GPtrArray* args, gpointer data) {
 
 void define_function(JSCContext* context, JSCValue* object, const char* name, GCallback callback,
                      const DocumentRef& document) {
-  JSCValue* function = jsc_value_new_function_variadic(
-      context, name, callback, new DocumentRef(document), release_document_ref, JSC_TYPE_VALUE);
-  jsc_value_object_define_property_data(object, name, JSC_VALUE_PROPERTY_ENUMERABLE, function);
-  g_object_unref(function);
+  auto function = GObjectPtr<JSCValue>::adopt(jsc_value_new_function_variadic(
+      context, name, callback, new DocumentRef(document), release_document_ref, JSC_TYPE_VALUE));
+  jsc_value_object_define_property_data(object, name, JSC_VALUE_PROPERTY_ENUMERABLE,
+                                        function.get());
 }
 
 // Runs before any script of the new document, the page's own and the user scripts included.
@@ -357,34 +346,34 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                               gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
   PageBridge& bridge = page_bridge(page);
-  JSCContext* cleared = webkit_frame_get_js_context_for_script_world(frame, world);
+  auto cleared =
+      GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
   // The same window object again (the engine kept it for the next document): its bridge is
   // there still, and cannot be defined twice.
-  if (bridge.current && bridge.current->live() && bridge.current->context == cleared) {
-    g_object_unref(cleared);
+  if (bridge.current && bridge.current->live() && bridge.current->context.get() == cleared.get())
     return;
-  }
   if (bridge.current) bridge.current->close();
   auto document = std::make_shared<Document>();
   document->page = page;
-  document->context = cleared;
-  document->frame = WEBKIT_FRAME(g_object_ref(frame));
-  document->data_view_bytes = jsc_context_evaluate(document->context, kDataViewBytes, -1);
+  document->context = std::move(cleared);
+  document->frame = GObjectPtr<WebKitFrame>::retain(frame);
+  JSCContext* context = document->context.get();
+  document->data_view_bytes =
+      GObjectPtr<JSCValue>::adopt(jsc_context_evaluate(context, kDataViewBytes, -1));
   bridge.current = document;
 
-  JSCContext* context = document->context;
-  JSCValue* api = jsc_value_new_object(context, nullptr, nullptr);
-  define_function(context, api, "invoke", G_CALLBACK(invoke), document);
-  define_function(context, api, "callback", G_CALLBACK(register_callback), document);
-  define_function(context, api, "dispatch", G_CALLBACK(dispatch), document);
+  auto api = GObjectPtr<JSCValue>::adopt(jsc_value_new_object(context, nullptr, nullptr));
+  define_function(context, api.get(), "invoke", G_CALLBACK(invoke), document);
+  define_function(context, api.get(), "callback", G_CALLBACK(register_callback), document);
+  define_function(context, api.get(), "dispatch", G_CALLBACK(dispatch), document);
   // Nothing of the page has run yet, so Object.freeze is still the engine's own.
-  JSCValue* object_constructor = jsc_context_get_value(context, "Object");
-  JSCValue* freeze = jsc_value_object_get_property(object_constructor, "freeze");
-  JSCValue* frozen = jsc_value_function_call(freeze, JSC_TYPE_VALUE, api, G_TYPE_NONE);
-  JSCValue* global = jsc_context_get_global_object(context);
-  jsc_value_object_define_property_data(global, "__APPSHELL__", JSCValuePropertyFlags(0), api);
-  for (JSCValue* value : {frozen, freeze, object_constructor, global, api})
-    if (value) g_object_unref(value);
+  auto object_constructor = GObjectPtr<JSCValue>::adopt(jsc_context_get_value(context, "Object"));
+  auto freeze = GObjectPtr<JSCValue>::adopt(
+      jsc_value_object_get_property(object_constructor.get(), "freeze"));
+  call_with(freeze.get(), api.get());
+  auto global = GObjectPtr<JSCValue>::adopt(jsc_context_get_global_object(context));
+  jsc_value_object_define_property_data(global.get(), "__APPSHELL__", JSCValuePropertyFlags(0),
+                                        api.get());
 }
 
 // An event for one of the page's listeners.
@@ -398,13 +387,11 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   g_variant_get(parameters, "(t&s)", &handler, &event_json);
   DocumentRef document = page_bridge(page).current;
   if (!document || !document->live()) return TRUE;
-  JSCValue* event = jsc_value_new_from_json(document->context, event_json);
-  if (event) {
-    run_callback(*document, static_cast<double>(handler), event);
-    g_object_unref(event);
-  }
+  JSCContext* context = document->context.get();
+  auto event = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, event_json));
+  if (event) run_callback(*document, static_cast<double>(handler), event.get());
   // A listener that throws does not stop the next event.
-  if (jsc_context_get_exception(document->context)) jsc_context_clear_exception(document->context);
+  if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
   return TRUE;
 }
 
