@@ -21,11 +21,11 @@ std::string version_text(const SemVer& version) {
 }
 
 void version(CommandCall& call) {
-  reply(call, version_text(call.app->package_info().version));
+  reply(call, version_text(call.app.package_info().version));
 }
 
 void name(CommandCall& call) {
-  reply(call, call.app->package_info().name);
+  reply(call, call.app.package_info().name);
 }
 
 void appshell_version(CommandCall& call) {
@@ -33,7 +33,7 @@ void appshell_version(CommandCall& call) {
 }
 
 void identifier(CommandCall& call) {
-  reply(call, call.app->config().identifier);
+  reply(call, call.app.config().identifier);
 }
 
 // The package format the executable was installed from; an executable run from its build
@@ -58,7 +58,7 @@ void remove_listener(CommandCall& call) {
   std::optional<double> handler = arg_number(call, "handler");
   if (!handler) return;
   std::string name = std::string(kAppEventPrefix) + *event;
-  std::erase_if(call.app->core().page_listeners, [&](const PageListener& listener) {
+  std::erase_if(call.app.core().page_listeners, [&](const PageListener& listener) {
     return listener.event == name && static_cast<double>(listener.handler) == *handler &&
            listener.window_label == call.window_label;
   });

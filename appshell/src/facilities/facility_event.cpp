@@ -29,7 +29,7 @@ std::optional<std::string> target_label(const nlohmann::json& target) {
 }
 
 std::string payload_text(const CommandCall& call) {
-  const nlohmann::json& args = call.body.json;
+  const nlohmann::json& args = call.body.json.get();
   if (!args.is_object() || !args.contains("payload")) return "null";
   return to_reply(args.at("payload"));
 }
@@ -46,7 +46,7 @@ void unlisten(CommandCall& call) {
   std::optional<double> id = arg_number(call, "eventId");
   if (!id) return;
   // A page removes only its own window's listeners.
-  std::erase_if(call.app->core().page_listeners, [&](const PageListener& listener) {
+  std::erase_if(call.app.core().page_listeners, [&](const PageListener& listener) {
     return listener.event == *event && static_cast<double>(listener.id) == *id &&
            listener.window_label == call.window_label;
   });
@@ -56,7 +56,7 @@ void unlisten(CommandCall& call) {
 void emit(CommandCall& call) {
   std::optional<std::string> event = arg_string(call, "event");
   if (!event) return;
-  call.app->emit(*event, payload_text(call));
+  call.app.emit(*event, payload_text(call));
   reply(call, nullptr);
 }
 
@@ -67,7 +67,7 @@ void emit_to(CommandCall& call) {
   if (!event) return;
   std::optional<std::string> label = target_label(*target);
   if (!label) return reject_arg(call, "target", "invalid value, expected a label");
-  deliver_to_pages(call.app->core(), *event, payload_text(call), *label);
+  deliver_to_pages(call.app.core(), *event, payload_text(call), *label);
   reply(call, nullptr);
 }
 
@@ -102,7 +102,7 @@ std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) 
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }
-  AppCore& core = call.app->core();
+  AppCore& core = call.app.core();
   uint64_t id = core.next_page_listener_id++;
   core.page_listeners.push_back(
       PageListener{id, std::move(event), call.window_label, static_cast<uint64_t>(*handler)});
