@@ -36,8 +36,10 @@ class Responder {
   std::shared_ptr<Sink> sink_;
 };
 
+// One admitted call, as its handler receives it. Self-contained: a handler may keep it and
+// answer after the dispatch has returned.
 struct CommandCall {
-  AppHandle app;        // a handle of its own: the call's responder may outlive the dispatch
+  AppHandle app;
   std::string command;  // as the page sent it
   std::string window_label;
   std::string webview_label;
