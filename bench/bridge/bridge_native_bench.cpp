@@ -6,6 +6,7 @@
 
 #include "appshell/testing/mock.h"
 #include "appshell/window.h"
+#include "bridge/find_grants.h"
 #include "bridge/json_arguments.h"
 #include "context/context.h"
 #include "context/embedded_pages.h"
@@ -25,13 +26,13 @@ const appshell::Context& record() {
 }
 
 void fill(journal::Journal& journal) {
-  for (int i = 0; i < 400; ++i) journal::append_entry(journal, "console", std::string(500, 'x'));
+  for (int i = 0; i < 400; ++i) journal.append("console", std::string(500, 'x'));
 }
 
 void BM_AppendEntry(benchmark::State& state) {
   journal::Journal journal;
   const std::string detail(500, 'x');
-  for (auto _ : state) journal::append_entry(journal, "console", detail);
+  for (auto _ : state) journal.append("console", detail);
 }
 BENCHMARK(BM_AppendEntry);
 

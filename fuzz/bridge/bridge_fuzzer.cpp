@@ -55,13 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string real_key = appshell::mock::bridge_key(handle);
   if (key == "K") key = real_key;
 
-  appshell::InvokeBody body;
-  body.json = appshell::parse_json_arguments(rest);
+  nlohmann::json read = appshell::parse_json_arguments(rest);
   // The bridge's reader of arguments stands in for the JSON library's: both read the same.
   nlohmann::json library = nlohmann::json::parse(rest, nullptr, false);
-  if (body.json.is_discarded() != library.is_discarded()) __builtin_trap();
-  if (!library.is_discarded() && body.json.dump() != library.dump()) __builtin_trap();
-  if (body.json.is_discarded()) body = appshell::mock::raw_args(std::string(rest));
+  if (read.is_discarded() != library.is_discarded()) __builtin_trap();
+  if (!library.is_discarded() && read.dump() != library.dump()) __builtin_trap();
+  appshell::InvokeBody body;
+  if (read.is_discarded())
+    body = appshell::mock::raw_args(std::string(rest));
+  else
+    body.json = appshell::JsonValue(std::move(read));
 
   appshell::mock::IpcAnswer answer =
       appshell::mock::fire_ipc(handle, label, origin, command, key, std::move(body));

@@ -24,19 +24,12 @@ std::vector<appshell::LabelPattern> labels(std::initializer_list<const char*> wi
 }  // namespace
 
 appshell::CommandGrant local_grant(std::initializer_list<const char*> windows) {
-  appshell::CommandGrant grant;
-  grant.caller = appshell::CommandGrant::Caller::local;
-  grant.window_patterns = labels(windows);
-  return grant;
+  return appshell::CommandGrant::for_local(labels(windows));
 }
 
 appshell::CommandGrant remote_grant(const char* pattern,
                                     std::initializer_list<const char*> windows) {
-  appshell::CommandGrant grant;
-  grant.caller = appshell::CommandGrant::Caller::remote;
-  grant.url_pattern = appshell::compile_remote_pattern(pattern);
-  grant.window_patterns = labels(windows);
-  return grant;
+  return appshell::CommandGrant::for_remote(pattern, labels(windows));
 }
 
 }  // namespace kirva_desktop_lib::context

@@ -1,11 +1,9 @@
 // The journal's page commands: debug_log, debug_read and debug_clear.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "appshell/command.h"
 #include "journal/journal.h"
@@ -18,10 +16,8 @@ bool handle_command(appshell::CommandCall& call);
 // The debug_read reply: a compact JSON array of the {"seq","kind","detail"} objects of every
 // entry whose seq is greater than `after`, oldest first. Written straight from the journal,
 // under its lock, into a text of exactly the reply's size.
-std::string read_entries_json(Journal& journal, uint64_t after);
+std::string read_entries_json(const Journal& journal, uint64_t after);
 // A JSON string: quote, backslash and control characters escaped, everything else as is.
 void append_json_string(std::string& out, std::string_view text);
-// How the argument reader names a JSON value it did not expect ("integer `5`", "map", ...).
-std::string describe_json_value(const nlohmann::json& value);
 
 }  // namespace kirva_desktop_lib::journal

@@ -74,24 +74,29 @@ std::string_view cap_utf8(std::string_view text, std::size_t max_bytes) {
   return text.substr(0, n);
 }
 
-void append_entry(Journal& journal, std::string_view kind, std::string_view detail) {
+void Journal::append(std::string_view kind, std::string_view detail) {
   std::string masked = redact_codes(detail);
   std::string capped(cap_utf8(masked, MAX_DETAIL_BYTES));
-  std::lock_guard guard(journal.lock);
-  journal.entries.push_back(JournalEntry{++journal.last_seq, std::string(kind), std::move(capped)});
-  while (journal.entries.size() > MAX_ENTRIES) journal.entries.pop_front();
+  std::lock_guard guard(lock_);
+  entries_.push_back(JournalEntry{++last_seq_, std::string(kind), std::move(capped)});
+  while (entries_.size() > MAX_ENTRIES) entries_.pop_front();
 }
 
-void clear_entries(Journal& journal) {
-  std::lock_guard guard(journal.lock);
-  journal.entries.clear();
+void Journal::clear() {
+  std::lock_guard guard(lock_);
+  entries_.clear();
 }
 
-std::vector<JournalEntry> entries_after(Journal& journal, uint64_t after) {
-  std::lock_guard guard(journal.lock);
-  auto first = std::partition_point(journal.entries.begin(), journal.entries.end(),
+std::vector<JournalEntry> Journal::entries_after(uint64_t after) const {
+  std::lock_guard guard(lock_);
+  auto first = std::partition_point(entries_.begin(), entries_.end(),
                                     [after](const JournalEntry& e) { return e.seq <= after; });
-  return std::vector<JournalEntry>(first, journal.entries.end());
+  return std::vector<JournalEntry>(first, entries_.end());
+}
+
+uint64_t Journal::last_seq() const {
+  std::lock_guard guard(lock_);
+  return last_seq_;
 }
 
 }  // namespace kirva_desktop_lib::journal

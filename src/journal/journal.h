@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kirva_desktop_lib::journal {
@@ -21,11 +22,31 @@ struct JournalEntry {
   std::string detail;
 };
 
-// One lock over both fields, held for the length of one operation.
-struct Journal {
-  std::mutex lock;
-  std::deque<JournalEntry> entries;  // oldest first
-  uint64_t last_seq = 0;             // never reset, not even by clearing
+// The entries, oldest first, and the last number given, behind one lock held for the length of
+// one operation.
+class Journal {
+ public:
+  // Stores an entry: sign-in codes masked, the detail capped at MAX_DETAIL_BYTES, numbered one
+  // more than the last, the oldest dropped beyond MAX_ENTRIES.
+  void append(std::string_view kind, std::string_view detail);
+  // Drops every entry; the numbering goes on.
+  void clear();
+
+  // A copy, oldest first, of every entry whose seq is greater than `after`.
+  std::vector<JournalEntry> entries_after(uint64_t after) const;
+  // The seq of the last entry ever stored, cleared or not; 0 before the first.
+  uint64_t last_seq() const;
+  // Runs `reader` on the entries, oldest first, under the lock; returns what it returns.
+  template <class Reader>
+  auto read(Reader&& reader) const {
+    std::lock_guard guard(lock_);
+    return std::forward<Reader>(reader)(entries_);
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::deque<JournalEntry> entries_;
+  uint64_t last_seq_ = 0;  // never reset, not even by clearing
 };
 
 // Replaces the value after every "code=" (up to the next "&") with REDACTION_MASK; a name
@@ -33,10 +54,5 @@ struct Journal {
 std::string redact_codes(std::string_view detail);
 // Cuts a UTF-8 text to at most `max_bytes` at a character boundary.
 std::string_view cap_utf8(std::string_view text, std::size_t max_bytes);
-
-void append_entry(Journal& journal, std::string_view kind, std::string_view detail);
-void clear_entries(Journal& journal);
-// Copies, oldest first, every entry whose seq is greater than `after`.
-std::vector<JournalEntry> entries_after(Journal& journal, uint64_t after);
 
 }  // namespace kirva_desktop_lib::journal

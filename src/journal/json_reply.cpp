@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <mutex>
+#include <deque>
 #include <string>
 
 #ifdef __SSE2__
@@ -106,118 +105,36 @@ void append_json_string(std::string& out, std::string_view text) {
   write_json_string(out.data() + at, text);
 }
 
-std::string read_entries_json(Journal& journal, uint64_t after) {
-  std::lock_guard guard(journal.lock);
-  auto first = std::partition_point(journal.entries.begin(), journal.entries.end(),
-                                    [after](const JournalEntry& e) { return e.seq <= after; });
-  // Measured first, so the reply is written once into a buffer of exactly its size.
-  std::size_t size = 2;
-  char digits[20];
-  for (auto entry = first; entry != journal.entries.end(); ++entry) {
-    if (entry != first) ++size;
-    size += kSeqKey.size() + kKindKey.size() + kDetailKey.size() + 1;
-    size += static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, entry->seq).ptr -
-                                     digits);
-    size += json_string_size(entry->kind) + json_string_size(entry->detail);
-  }
-  std::string reply(size, '\0');
-  char* out = reply.data();
-  *out++ = '[';
-  for (auto entry = first; entry != journal.entries.end(); ++entry) {
-    if (entry != first) *out++ = ',';
-    out = write_text(out, kSeqKey);
-    out = std::to_chars(out, out + sizeof digits, entry->seq).ptr;
-    out = write_text(out, kKindKey);
-    out = write_json_string(out, entry->kind);
-    out = write_text(out, kDetailKey);
-    out = write_json_string(out, entry->detail);
-    *out++ = '}';
-  }
-  *out++ = ']';
-  return reply;
-}
-
-namespace {
-
-// Shortest digits that read back as the same number, written out without exponent, with ".0"
-// added to an integral value: 1.5, 2.0, 18446744073709552000.0.
-std::string float_text(double value) {
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  if (ec != std::errc()) return std::to_string(value);
-  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  std::string out;
-  if (text.front() == '-') {
-    out += '-';
-    text.remove_prefix(1);
-  }
-  std::size_t e = text.find('e');
-  if (e == std::string_view::npos) return out + std::string(text);  // inf, nan
-  std::string digits;
-  for (char c : text.substr(0, e))
-    if (c != '.') digits += c;
-  int exponent = std::stoi(std::string(text.substr(e + 1)));
-  if (exponent < 0) {
-    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-    out += digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0') + ".0";
-  } else {
-    out += digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-           digits.substr(static_cast<std::size_t>(exponent) + 1);
-  }
-  return out;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (ch == '\n') {
-      out += "\\n";
-    } else if (ch == '\r') {
-      out += "\\r";
-    } else if (ch == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      char escape[10];
-      std::snprintf(escape, sizeof escape, "\\u{%x}", c);
-      out += escape;
-    } else {
-      out += ch;
+std::string read_entries_json(const Journal& journal, uint64_t after) {
+  return journal.read([after](const std::deque<JournalEntry>& entries) {
+    auto first = std::partition_point(entries.begin(), entries.end(),
+                                      [after](const JournalEntry& e) { return e.seq <= after; });
+    // Measured first, so the reply is written once into a buffer of exactly its size.
+    std::size_t size = 2;
+    char digits[20];
+    for (auto entry = first; entry != entries.end(); ++entry) {
+      if (entry != first) ++size;
+      size += kSeqKey.size() + kKindKey.size() + kDetailKey.size() + 1;
+      size += static_cast<std::size_t>(
+          std::to_chars(digits, digits + sizeof digits, entry->seq).ptr - digits);
+      size += json_string_size(entry->kind) + json_string_size(entry->detail);
     }
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
-std::string describe_json_value(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null:
-      return "null";
-    case nlohmann::json::value_t::boolean:
-      return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case nlohmann::json::value_t::number_unsigned:
-      return "integer `" + std::to_string(value.get<uint64_t>()) + "`";
-    case nlohmann::json::value_t::number_integer:
-      return "integer `" + std::to_string(value.get<int64_t>()) + "`";
-    case nlohmann::json::value_t::number_float:
-      return "floating point `" + float_text(value.get<double>()) + "`";
-    case nlohmann::json::value_t::string:
-      return "string " + quoted(value.get<std::string>());
-    case nlohmann::json::value_t::array:
-    case nlohmann::json::value_t::binary:
-      return "sequence";
-    case nlohmann::json::value_t::object:
-      return "map";
-    case nlohmann::json::value_t::discarded:
-      break;
-  }
-  return "null";
+    std::string reply(size, '\0');
+    char* out = reply.data();
+    *out++ = '[';
+    for (auto entry = first; entry != entries.end(); ++entry) {
+      if (entry != first) *out++ = ',';
+      out = write_text(out, kSeqKey);
+      out = std::to_chars(out, out + sizeof digits, entry->seq).ptr;
+      out = write_text(out, kKindKey);
+      out = write_json_string(out, entry->kind);
+      out = write_text(out, kDetailKey);
+      out = write_json_string(out, entry->detail);
+      *out++ = '}';
+    }
+    *out++ = ']';
+    return reply;
+  });
 }
 
 }  // namespace kirva_desktop_lib::journal

@@ -22,8 +22,7 @@ urlkit::Url site_origin(const appshell::AppHandle& app) {
 }
 
 void record(const appshell::AppHandle& app, std::string_view kind, std::string_view detail) {
-  if (auto* journal = app.try_state<journal::Journal>())
-    journal::append_entry(*journal, kind, detail);
+  if (auto* journal = app.try_state<journal::Journal>()) journal->append(kind, detail);
 }
 
 }  // namespace kirva_desktop_lib

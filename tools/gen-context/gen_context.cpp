@@ -226,8 +226,8 @@ void emit(std::ostream& out, const json& config) {
       << text_of(bundle.at("iosMinimumSystemVersion"), "iosMinimumSystemVersion") << ";\n";
 
   for (const auto& [name, value] : config.at("plugins").items())
-    out << "  c.plugins[" << literal(name) << "] = nlohmann::json::parse(" << literal(value.dump())
-        << ");\n";
+    out << "  c.plugins[" << literal(name) << "] = appshell::JsonValue::parse("
+        << literal(value.dump()) << ");\n";
 
   const json& package = config.at("package");
   out << "  c.package_info.name = " << text_of(config.at("productName"), "productName") << ";\n";

@@ -141,8 +141,8 @@ void emit_manifests(std::ostream& out, const std::map<std::string, Manifest>& ma
       out << "    {\n      appshell::Permission& p = m.permissions[" << literal(id) << "];\n"
           << "      p.id = " << literal(id) << ";\n      p.allowed_scope.emplace();\n";
       for (const json& value : p.allowed_scope)
-        out << "      p.allowed_scope->push_back(nlohmann::json::parse(" << literal(value.dump())
-            << "));\n";
+        out << "      p.allowed_scope->push_back(appshell::JsonValue::parse("
+            << literal(value.dump()) << "));\n";
       out << "    }\n";
     }
     out << "  }\n";
@@ -197,7 +197,7 @@ void emit_rules(std::ostream& out, const json& capabilities, const std::string& 
     std::string facility = manifest.rfind("core:", 0) == 0 ? manifest.substr(5) : manifest;
     for (const json& value : values)
       out << "  rules.facility_scopes[" << literal(facility)
-          << "].allowed_values.push_back(nlohmann::json::parse(" << literal(value.dump())
+          << "].allowed_values.push_back(appshell::JsonValue::parse(" << literal(value.dump())
           << "));\n";
   }
   out << "}\n";

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "appshell/json_value.h"
 
 namespace urlkit {
 class UrlPattern;
@@ -39,11 +39,19 @@ struct CommandGrant {
   std::vector<LabelPattern> window_patterns;
   std::vector<LabelPattern> webview_patterns;
   std::optional<uint64_t> scope_ref;
+
+  // A grant to the local pages of the windows whose labels match `windows`.
+  static CommandGrant for_local(std::vector<LabelPattern> windows);
+  // A grant to the remote pages whose address matches `url_pattern`, a pattern constructor
+  // string with an absent or empty search and hash, and an absent, empty or "/" path, read as
+  // "*". Compiled here, once; a text that does not compile stops the process: the patterns
+  // are built in.
+  static CommandGrant for_remote(std::string url_pattern, std::vector<LabelPattern> windows);
 };
 
 struct ScopeRules {
-  std::vector<nlohmann::json> allowed_values;
-  std::vector<nlohmann::json> denied_values;
+  std::vector<JsonValue> allowed_values;
+  std::vector<JsonValue> denied_values;
 };
 
 struct AccessRules {
@@ -60,15 +68,5 @@ struct Caller {
   bool local = false;
   std::string address;
 };
-
-// Compiles a remote caller pattern from its constructor string, with an absent or empty search
-// and hash, and an absent, empty or "/" path, read as "*". A text that does not compile stops
-// the process: the patterns are built in and compiled once, when the configuration is made.
-RemotePattern compile_remote_pattern(std::string text);
-
-// The grants that admit the call, in stored order; empty means refused.
-std::vector<CommandGrant> find_grants(const AccessRules& rules, std::string_view command,
-                                      std::string_view window_label, std::string_view webview_label,
-                                      const Caller& caller);
 
 }  // namespace appshell

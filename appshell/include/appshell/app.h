@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "appshell/command.h"
 #include "appshell/config.h"
 #include "appshell/result.h"
 
@@ -22,6 +21,10 @@ namespace appshell {
 class AppCore;  // the shell's own state of one application
 class WebviewWindow;
 class AppHandle;
+struct CommandCall;  // appshell/command.h
+
+// The application's command handler: returns false when it does not serve the command.
+using CommandHandler = std::function<bool(CommandCall&)>;
 
 // Stops the process at once: the message and a line feed on the error output, exit status 1,
 // no exit processing (nothing is saved).

@@ -3,23 +3,20 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "appshell/access_rules.h"
+#include "appshell/app.h"
+#include "appshell/json_value.h"
 
 namespace appshell {
 
-class AppHandle;
-
 // The arguments of a call: a JSON value, or raw bytes when the page sent a binary body.
+// Handlers read them with the readers of appshell/arguments.h.
 struct InvokeBody {
   bool raw = false;
-  nlohmann::json json;    // when !raw
+  JsonValue json;         // when !raw
   std::string raw_bytes;  // when raw
 };
 
@@ -39,8 +36,10 @@ class Responder {
   std::shared_ptr<Sink> sink_;
 };
 
+// One admitted call, as its handler receives it. Self-contained: a handler may keep it and
+// answer after the dispatch has returned.
 struct CommandCall {
-  AppHandle* app = nullptr;
+  AppHandle app;
   std::string command;  // as the page sent it
   std::string window_label;
   std::string webview_label;
@@ -49,18 +48,5 @@ struct CommandCall {
   std::vector<CommandGrant> grants;  // the grants that admitted the call
   Responder responder;
 };
-
-// A command text split as the bridge routes it: "plugin:" + facility + "|" + name for a
-// facility's command (the name ends at the next "|", and is empty without a "|"); any other
-// text is one of the application's own commands, its name being the whole text.
-struct CommandText {
-  bool facility_command = false;
-  std::string_view facility;
-  std::string_view name;
-};
-CommandText split_command(std::string_view command);
-
-// The application's command handler: returns false when it does not serve the command.
-using CommandHandler = std::function<bool(CommandCall&)>;
 
 }  // namespace appshell

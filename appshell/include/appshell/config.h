@@ -11,10 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "appshell/access_rules.h"
 #include "appshell/assets.h"
+#include "appshell/json_value.h"
 #include "appshell/manifest.h"
 #include "urlkit/url.h"
 
@@ -131,7 +130,7 @@ struct Context {
   std::string identifier;
   std::vector<WindowConfig> windows;
   BundleConfig bundle;
-  std::map<std::string, nlohmann::json> plugins;  // settings by facility name
+  std::map<std::string, JsonValue> plugins;  // settings by facility name
   PackageInfo package_info;
   Image default_window_icon;
   EmbeddedAssets assets;

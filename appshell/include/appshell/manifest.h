@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "appshell/json_value.h"
 
 namespace appshell {
 
@@ -17,8 +17,8 @@ struct Permission {
   std::optional<std::string> description;
   std::vector<std::string> allowed_commands;
   std::vector<std::string> denied_commands;
-  std::optional<std::vector<nlohmann::json>> allowed_scope;
-  std::optional<std::vector<nlohmann::json>> denied_scope;
+  std::optional<std::vector<JsonValue>> allowed_scope;
+  std::optional<std::vector<JsonValue>> denied_scope;
   std::optional<std::vector<std::string>> platforms;  // never filled
   uint64_t version = 0;                               // never filled
 };
@@ -33,7 +33,7 @@ struct PermissionManifest {
   std::optional<PermissionSet> default_set;
   std::map<std::string, Permission> permissions;  // byte order of ids
   std::map<std::string, PermissionSet> sets;
-  std::optional<nlohmann::json> global_scope_schema;  // never filled
+  std::optional<JsonValue> global_scope_schema;  // never filled
 };
 
 using PermissionManifests = std::map<std::string, PermissionManifest>;

@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include "appshell/app.h"
+#include "bridge/remote_pattern.h"
 #include "urlkit/url_pattern.h"
 
 namespace appshell {
@@ -34,6 +35,21 @@ RemotePattern compile_remote_pattern(std::string text) {
           ")");
   return RemotePattern{std::move(text),
                        std::make_shared<const urlkit::UrlPattern>(std::move(*pattern))};
+}
+
+CommandGrant CommandGrant::for_local(std::vector<LabelPattern> windows) {
+  CommandGrant grant;
+  grant.caller = Caller::local;
+  grant.window_patterns = std::move(windows);
+  return grant;
+}
+
+CommandGrant CommandGrant::for_remote(std::string url_pattern, std::vector<LabelPattern> windows) {
+  CommandGrant grant;
+  grant.caller = Caller::remote;
+  grant.url_pattern = compile_remote_pattern(std::move(url_pattern));
+  grant.window_patterns = std::move(windows);
+  return grant;
 }
 
 }  // namespace appshell

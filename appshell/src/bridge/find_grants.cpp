@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "appshell/access_rules.h"
+#include "bridge/find_grants.h"
 
 namespace appshell {
 namespace {

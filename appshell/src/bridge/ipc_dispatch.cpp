@@ -9,6 +9,8 @@
 #include "appshell/app.h"
 #include "bridge/bridge_key.h"
 #include "bridge/caller.h"
+#include "bridge/command_text.h"
+#include "bridge/find_grants.h"
 #include "core/core.h"
 #include "core/core_events.h"
 #include "facilities/facility_commands.h"
@@ -67,9 +69,8 @@ void core_ipc_request(AppCore& core, std::string_view label, std::string_view or
     return;
   }
 
-  AppHandle app = handle_of(core);
-  CommandCall call{&app,   std::string(command), std::string(label), std::string(label),
-                   caller, std::move(body),      std::move(grants),  std::move(responder)};
+  CommandCall call{handle_of(core), std::string(command), std::string(label), std::string(label),
+                   caller,          std::move(body),      std::move(grants),  std::move(responder)};
   if (text.facility_command) return dispatch_to_facility(core, call, text);
   CommandHandler handler = core.command_handler();
   if (!handler || !handler(call))

@@ -41,7 +41,7 @@ namespace {
 
 // The current addresses as a JSON array of strings, or null before the first delivery.
 void get_current_command(CommandCall& call) {
-  DeepLink* deep_link = call.app->try_state<DeepLink>();
+  DeepLink* deep_link = call.app.try_state<DeepLink>();
   std::optional<std::vector<urlkit::Url>> current =
       deep_link ? deep_link->get_current() : std::nullopt;
   if (!current) return reply(call, nullptr);

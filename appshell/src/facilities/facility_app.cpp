@@ -21,11 +21,11 @@ std::string version_text(const SemVer& version) {
 }
 
 void version(CommandCall& call) {
-  reply(call, version_text(call.app->package_info().version));
+  reply(call, version_text(call.app.package_info().version));
 }
 
 void name(CommandCall& call) {
-  reply(call, call.app->package_info().name);
+  reply(call, call.app.package_info().name);
 }
 
 void appshell_version(CommandCall& call) {
@@ -33,7 +33,7 @@ void appshell_version(CommandCall& call) {
 }
 
 void identifier(CommandCall& call) {
-  reply(call, call.app->config().identifier);
+  reply(call, call.app.config().identifier);
 }
 
 // The package format the executable was installed from; an executable run from its build
@@ -57,8 +57,8 @@ void remove_listener(CommandCall& call) {
   if (!event) return;
   std::optional<double> handler = arg_number(call, "handler");
   if (!handler) return;
-  core_of(*call.app).page_listeners().remove_by_handler(std::string(kAppEventPrefix) + *event,
-                                                        *handler, call.window_label);
+  core_of(call.app).page_listeners().remove_by_handler(std::string(kAppEventPrefix) + *event,
+                                                       *handler, call.window_label);
   reply(call, nullptr);
 }
 

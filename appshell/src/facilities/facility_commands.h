@@ -1,5 +1,5 @@
 // What the shell's facilities share to serve page commands: tables of command name to
-// function, the built-in groups, and helpers to read arguments and answer.
+// function, the built-in groups, and helpers to answer (arguments: appshell/arguments.h).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "appshell/arguments.h"
 #include "appshell/command.h"
 #include "appshell/result.h"
 
@@ -42,15 +43,6 @@ std::span<const CommandEntry> window_commands();
 // Adds a listener of `event` for the calling page, with the callback id of the call's "handler"
 // argument; returns the listener's id, or nothing when the argument was rejected.
 std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event);
-
-// Arguments. Each reader answers the page with the reason and returns nothing when the
-// argument is missing or of the wrong type; the command then stops.
-std::optional<std::string> arg_string(const CommandCall& call, const char* name);
-std::optional<std::string> arg_optional_string(const CommandCall& call, const char* name,
-                                               bool& failed);
-std::optional<nlohmann::json> arg_value(const CommandCall& call, const char* name);
-std::optional<double> arg_number(const CommandCall& call, const char* name);
-void reject_arg(const CommandCall& call, const char* name, const std::string& reason);
 
 // Replies: compact JSON, non-ASCII written as is.
 std::string to_reply(const nlohmann::json& value);

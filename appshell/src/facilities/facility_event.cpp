@@ -29,7 +29,7 @@ std::optional<std::string> target_label(const nlohmann::json& target) {
 }
 
 std::string payload_text(const CommandCall& call) {
-  const nlohmann::json& args = call.body.json;
+  const nlohmann::json& args = call.body.json.get();
   if (!args.is_object() || !args.contains("payload")) return "null";
   return to_reply(args.at("payload"));
 }
@@ -45,14 +45,14 @@ void unlisten(CommandCall& call) {
   if (!event) return;
   std::optional<double> id = arg_number(call, "eventId");
   if (!id) return;
-  core_of(*call.app).page_listeners().remove_by_id(*event, *id, call.window_label);
+  core_of(call.app).page_listeners().remove_by_id(*event, *id, call.window_label);
   reply(call, nullptr);
 }
 
 void emit(CommandCall& call) {
   std::optional<std::string> event = arg_string(call, "event");
   if (!event) return;
-  call.app->emit(*event, payload_text(call));
+  call.app.emit(*event, payload_text(call));
   reply(call, nullptr);
 }
 
@@ -63,7 +63,7 @@ void emit_to(CommandCall& call) {
   if (!event) return;
   std::optional<std::string> label = target_label(*target);
   if (!label) return reject_arg(call, "target", "invalid value, expected a label");
-  deliver_to_pages(core_of(*call.app), *event, payload_text(call), *label);
+  deliver_to_pages(core_of(call.app), *event, payload_text(call), *label);
   reply(call, nullptr);
 }
 
@@ -95,8 +95,8 @@ std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) 
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }
-  return core_of(*call.app).page_listeners().add(std::move(event), call.window_label,
-                                                 static_cast<uint64_t>(*handler));
+  return core_of(call.app).page_listeners().add(std::move(event), call.window_label,
+                                                static_cast<uint64_t>(*handler));
 }
 
 std::span<const CommandEntry> event_commands() {

@@ -103,7 +103,7 @@ void resolve_directory(CommandCall& call) {
   if (failed) return;
   int number = *directory >= 1 && *directory <= 64 ? static_cast<int>(*directory) : 0;
   std::optional<std::string> base =
-      number == *directory ? base_directory(number, call.app->config().identifier) : std::nullopt;
+      number == *directory ? base_directory(number, call.app.config().identifier) : std::nullopt;
   if (!base) return call.responder.reject("unknown path");
   fs::path resolved(*base);
   if (path && !path->empty()) resolved /= *path;

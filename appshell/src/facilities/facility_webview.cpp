@@ -10,14 +10,14 @@ namespace appshell {
 namespace {
 
 WindowEntry* calling_window(CommandCall& call) {
-  WindowEntry* entry = core_of(*call.app).find_window(call.window_label);
+  WindowEntry* entry = core_of(call.app).find_window(call.window_label);
   if (!entry || !entry->native) call.responder.reject("webview not found");
   return entry && entry->native ? entry : nullptr;
 }
 
 void get_all_webviews(CommandCall& call) {
   nlohmann::json list = nlohmann::json::array();
-  for (const std::string& label : call.app->window_labels())
+  for (const std::string& label : call.app.window_labels())
     list.push_back({{"label", label}, {"windowLabel", label}});
   reply(call, list);
 }

@@ -37,10 +37,10 @@ bool contains(const Monitor& monitor, double x, double y) {
 // The window a command is about; answers the page and returns null when there is none.
 WindowEntry* target_window(CommandCall& call) {
   std::string label = call.window_label;
-  const nlohmann::json& args = call.body.json;
+  const nlohmann::json& args = call.body.json.get();
   if (!call.body.raw && args.is_object() && args.contains("label") && args.at("label").is_string())
     label = args.at("label").get<std::string>();
-  WindowEntry* entry = core_of(*call.app).find_window(label);
+  WindowEntry* entry = core_of(call.app).find_window(label);
   if (!entry || !entry->native) {
     call.responder.reject("window not found");
     return nullptr;
@@ -73,7 +73,7 @@ nlohmann::json as_json(const auto& value) {
 }
 
 void get_all_windows(CommandCall& call) {
-  reply(call, call.app->window_labels());
+  reply(call, call.app.window_labels());
 }
 
 void inner_position(CommandCall& call) {
@@ -89,7 +89,7 @@ void theme(CommandCall& call) {
 }
 
 void available_monitors(CommandCall& call) {
-  reply_result(call, backend::available_monitors(core_of(*call.app).native()),
+  reply_result(call, backend::available_monitors(core_of(call.app).native()),
                [](const std::vector<Monitor>& monitors) {
                  nlohmann::json list = nlohmann::json::array();
                  for (const Monitor& monitor : monitors) list.push_back(monitor_json(monitor));
@@ -98,7 +98,7 @@ void available_monitors(CommandCall& call) {
 }
 
 void primary_monitor(CommandCall& call) {
-  reply_result(call, backend::available_monitors(core_of(*call.app).native()),
+  reply_result(call, backend::available_monitors(core_of(call.app).native()),
                [](const std::vector<Monitor>& monitors) {
                  return monitors.empty() ? nlohmann::json(nullptr) : monitor_json(monitors.front());
                });
@@ -116,7 +116,7 @@ void current_monitor(CommandCall& call) {
   if (!entry) return;
   Result<PhysicalPosition> position = backend::window_outer_position(entry->native);
   Result<PhysicalSize> size = backend::window_outer_size(entry->native);
-  Result<std::vector<Monitor>> monitors = backend::available_monitors(core_of(*call.app).native());
+  Result<std::vector<Monitor>> monitors = backend::available_monitors(core_of(call.app).native());
   if (!position) return call.responder.reject(position.error().message);
   if (!size) return call.responder.reject(size.error().message);
   if (!monitors) return call.responder.reject(monitors.error().message);
@@ -129,12 +129,12 @@ void monitor_from_point(CommandCall& call) {
   if (!x) return;
   std::optional<double> y = arg_number(call, "y");
   if (!y) return;
-  reply_result(call, backend::available_monitors(core_of(*call.app).native()),
+  reply_result(call, backend::available_monitors(core_of(call.app).native()),
                [&](const std::vector<Monitor>& monitors) { return monitor_at(monitors, *x, *y); });
 }
 
 void cursor_position(CommandCall& call) {
-  reply_result(call, backend::cursor_position(core_of(*call.app).native()), position_json);
+  reply_result(call, backend::cursor_position(core_of(call.app).native()), position_json);
 }
 
 // Activities and scenes exist on mobile systems only.

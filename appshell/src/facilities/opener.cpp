@@ -28,10 +28,10 @@ void open_url_command(CommandCall& call) {
   bool failed = false;
   std::optional<std::string> with = arg_optional_string(call, "with", failed);
   if (failed) return;
-  ScopeRules scope = opener_scope(call.app->config().access_rules, call.grants);
+  ScopeRules scope = opener_scope(call.app.config().access_rules, call.grants);
   if (!opener_scope_allows(scope, *url, with))
     return call.responder.reject(opener_refusal(*url, with));
-  Opener* opener = call.app->try_state<Opener>();
+  Opener* opener = call.app.try_state<Opener>();
   if (!opener) return call.responder.reject("the opener is not set up");
   reply_status(call, opener->open_url(*url, with));
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace appshell {
 namespace {
 
@@ -19,10 +21,10 @@ bool value_matches(const nlohmann::json& value, std::string_view url,
   return app && named.is_string() && named.get_ref<const std::string&>() == *app;
 }
 
-bool any_matches(const std::vector<nlohmann::json>& values, std::string_view url,
+bool any_matches(const std::vector<JsonValue>& values, std::string_view url,
                  std::optional<std::string_view> app) {
   return std::any_of(values.begin(), values.end(),
-                     [&](const nlohmann::json& value) { return value_matches(value, url, app); });
+                     [&](const JsonValue& value) { return value_matches(value.get(), url, app); });
 }
 
 void append(ScopeRules& into, const ScopeRules& from) {

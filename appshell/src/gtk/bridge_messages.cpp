@@ -97,8 +97,8 @@ void handle_invoke(NativeWindow& window, WebKitUserMessage* message, GVariant* p
     body.raw = true;
     body.raw_bytes = std::string(argument_bytes);
   } else if (!argument_bytes.empty()) {
-    body.json = parse_json_arguments(argument_bytes);
-    readable = !body.json.is_discarded();
+    body.json = JsonValue(parse_json_arguments(argument_bytes));
+    readable = !body.json->is_discarded();
   }
   std::string key_text(key);
   std::string origin_text(origin);

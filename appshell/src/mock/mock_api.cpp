@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "appshell/testing/mock.h"
 #include "core/core.h"
 #include "core/core_events.h"
@@ -98,7 +100,7 @@ IpcAnswer fire_ipc(const AppHandle& app, std::string_view label, std::string_vie
 
 InvokeBody json_args(std::string_view json_text) {
   InvokeBody body;
-  body.json = nlohmann::json::parse(json_text);
+  body.json = JsonValue(nlohmann::json::parse(json_text));
   return body;
 }
 

@@ -11,7 +11,9 @@
 #include "appshell/access_rules.h"
 #include "bridge/bridge_key.h"
 #include "bridge/caller.h"
+#include "bridge/find_grants.h"
 #include "bridge/json_arguments.h"
+#include "bridge/remote_pattern.h"
 #include "facilities/opener_scope.h"
 
 namespace appshell {
@@ -160,10 +162,15 @@ TEST(FindGrants, DeniedCallerFirstThenMatchingAllowedGrantsInOrder) {
 }
 
 TEST(OpenerScope, DeniedFirstThenAllowedWithTheNamedApplication) {
+  auto values = [](std::initializer_list<const char*> texts) {
+    std::vector<JsonValue> parsed;
+    for (const char* text : texts) parsed.push_back(JsonValue::parse(text));
+    return parsed;
+  };
   ScopeRules scope;
-  scope.allowed_values = {
-      {{"url", "https://*"}}, {{"url", "mailto:*"}}, {{"url", "http://*"}, {"app", "firefox"}}};
-  scope.denied_values = {{{"url", "https://bad.example/*"}}};
+  scope.allowed_values = values(
+      {R"({"url":"https://*"})", R"({"url":"mailto:*"})", R"({"url":"http://*","app":"firefox"})"});
+  scope.denied_values = values({R"({"url":"https://bad.example/*"})"});
   EXPECT_TRUE(opener_scope_allows(scope, "https://a.example/x/y?z", std::nullopt));
   EXPECT_FALSE(opener_scope_allows(scope, "https://bad.example/x", std::nullopt));
   EXPECT_FALSE(opener_scope_allows(scope, "https://a.example/", "firefox"));

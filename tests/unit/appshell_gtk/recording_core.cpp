@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace appshell {
 namespace {
 
@@ -94,17 +96,17 @@ void core_ipc_request(AppCore& core, std::string_view, std::string_view origin,
   }
   if (command == "report") {
     responder.resolve("null");
-    if (core.on_report) core.on_report(core, body.json.value("text", ""));
+    if (core.on_report) core.on_report(core, body.json->value("text", ""));
     return;
   }
   core.events.push_back("call " + std::string(command) + " from " + std::string(origin) + " body " +
-                        (body.raw ? "raw " + body.raw_bytes : body.json.dump()));
+                        (body.raw ? "raw " + body.raw_bytes : body.json->dump()));
   if (command == "listen") {
-    uint64_t handler = body.json.value("handler", uint64_t{0});
+    uint64_t handler = body.json->value("handler", uint64_t{0});
     (void)backend::window_deliver_event(core.window, handler, R"({"payload":"é"})");
     responder.resolve("null");
   }
-  if (command.starts_with("answer")) responder.resolve(body.raw ? "\"raw\"" : body.json.dump());
+  if (command.starts_with("answer")) responder.resolve(body.raw ? "\"raw\"" : body.json->dump());
   if (command == "refuse") responder.reject("refusé");
 }
 

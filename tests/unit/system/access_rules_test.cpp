@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "context/context.h"
 #include "context/embedded_pages.h"
 #include "context/generated.h"
@@ -123,7 +125,9 @@ TEST(AccessRules, HoldExactlyTheRowsInKeyOrder) {
             rules.allowed_grants.find("plugin:window|title")->first);
   ASSERT_EQ(rules.facility_scopes.size(), 1u);
   const appshell::ScopeRules& opener = rules.facility_scopes.at("opener");
-  EXPECT_EQ(nlohmann::json(opener.allowed_values),
+  nlohmann::json allowed = nlohmann::json::array();
+  for (const appshell::JsonValue& value : opener.allowed_values) allowed.push_back(value.get());
+  EXPECT_EQ(allowed,
             nlohmann::json::parse(
                 R"([{"url":"mailto:*"},{"url":"tel:*"},{"url":"http://*"},{"url":"https://*"}])"));
   EXPECT_TRUE(opener.denied_values.empty());

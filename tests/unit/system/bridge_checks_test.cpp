@@ -153,8 +153,8 @@ TEST_F(BridgeChecks, ARefusedCallLeavesTheJournalUntouched) {
   EXPECT_FALSE(call("main", service(), "debug_clear").ok);
   EXPECT_FALSE(call("main", service(), "debug_read", R"({"after":0})").ok);
   EXPECT_FALSE(call("journal", kLocal, "debug_log", kLog).ok);
-  EXPECT_EQ(journal().entries.size(), 1u);
-  EXPECT_EQ(journal().last_seq, 1u);
+  EXPECT_EQ(journal().entries_after(0).size(), 1u);
+  EXPECT_EQ(journal().last_seq(), 1u);
   EXPECT_EQ(call("journal", kLocal, "debug_read", R"({"after":0})").text,
             R"([{"seq":1,"kind":"page","detail":"d"}])");
 }
@@ -175,7 +175,7 @@ TEST_F(BridgeChecks, CallsWithoutThisLaunchsKeyAreNeverAnsweredAndRunNothing) {
       EXPECT_FALSE(answer.answered) << command << " with key '" << wrong << "'";
     }
   }
-  EXPECT_EQ(journal().last_seq, 0u);
+  EXPECT_EQ(journal().last_seq(), 0u);
   EXPECT_TRUE(mock::opened_uris().empty());
   // A window the shell does not know gets nothing either.
   EXPECT_FALSE(call("gone", kLocal, "debug_log", kLog).answered);
@@ -201,8 +201,8 @@ TEST_F(BridgeChecks, BadInputGetsItsAnswerAndTheJournalsLimitsHold) {
   EXPECT_EQ(
       call("main", service(), "debug_log", R"({"kind":"page","detail":")" + huge + "\"}").text,
       "null");
-  ASSERT_EQ(journal().entries.size(), 1u);
-  EXPECT_EQ(journal().entries.back().detail.size(), journal::MAX_DETAIL_BYTES);
+  ASSERT_EQ(journal().entries_after(0).size(), 1u);
+  EXPECT_EQ(journal().entries_after(0).back().detail.size(), journal::MAX_DETAIL_BYTES);
   // A 10 MiB command text is refused with the text as sent.
   std::string long_command = "plugin:" + huge;
   EXPECT_EQ(call("main", kLocal, long_command).text, acl(long_command));
@@ -218,9 +218,9 @@ TEST_F(BridgeChecks, BadInputGetsItsAnswerAndTheJournalsLimitsHold) {
                                   R"({"kind":"page","detail":")" + std::to_string(i) + "\"}");
     ASSERT_TRUE(answer.answered && answer.ok) << i;
   }
-  EXPECT_EQ(journal().entries.size(), journal::MAX_ENTRIES);
-  EXPECT_EQ(journal().last_seq, 5001u);
-  EXPECT_EQ(journal().entries.front().seq, 4602u);
+  EXPECT_EQ(journal().entries_after(0).size(), journal::MAX_ENTRIES);
+  EXPECT_EQ(journal().last_seq(), 5001u);
+  EXPECT_EQ(journal().entries_after(0).front().seq, 4602u);
 }
 
 TEST_F(BridgeChecks, EventsReachListeningPagesAndNativeListeners) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "appshell/app.h"
 #include "lib/lib.h"
 #include "test_context.h"
@@ -19,7 +21,7 @@ struct Answer {
 Answer invoke(appshell::AppHandle& app, const std::string& command, const std::string& args,
               bool raw = false, bool* served = nullptr) {
   Answer answer;
-  appshell::CommandCall c{&app,
+  appshell::CommandCall c{app,
                           command,
                           "main",
                           "main",
@@ -33,7 +35,7 @@ Answer invoke(appshell::AppHandle& app, const std::string& command, const std::s
   if (raw)
     c.body.raw_bytes = args;
   else
-    c.body.json = nlohmann::json::parse(args);
+    c.body.json = appshell::JsonValue(nlohmann::json::parse(args));
   bool result = handle_command(c);
   if (served) *served = result;
   return answer;
@@ -93,12 +95,12 @@ TEST(DebugReadReply, EscapesEveryByteWhereverItFalls) {
   for (const std::string& byte : bytes) {
     for (std::size_t offset = 0; offset < 30; ++offset) {  // 390 entries: all kept
       std::string detail = std::string(offset, 'a') + byte + std::string(20, 'b') + byte;
-      append_entry(journal, byte, detail);
-      expected.push_back({{"seq", journal.last_seq}, {"kind", byte}, {"detail", detail}});
+      journal.append(byte, detail);
+      expected.push_back({{"seq", journal.last_seq()}, {"kind", byte}, {"detail", detail}});
     }
   }
   EXPECT_EQ(read_entries_json(journal, 0), expected.dump());
-  EXPECT_EQ(read_entries_json(journal, journal.last_seq), "[]");
+  EXPECT_EQ(read_entries_json(journal, journal.last_seq()), "[]");
 }
 
 TEST_F(CommandsTest, RejectsBadArgumentsWithTheReaderReasonAndStoresNothing) {
@@ -153,7 +155,7 @@ TEST_F(CommandsTest, RejectsBadArgumentsWithTheReaderReasonAndStoresNothing) {
     EXPECT_FALSE(answer.ok) << c.args;
     EXPECT_EQ(answer.text, c.rejection) << c.args;
   }
-  EXPECT_EQ(journal().last_seq, 0u);
+  EXPECT_EQ(journal().last_seq(), 0u);
 }
 
 TEST_F(CommandsTest, RejectsABytesPayload) {

@@ -15,7 +15,7 @@ class DeepLinkTest : public ::testing::Test {
   void SetUp() override {
     app_.emplace(std::move(assemble_app().build(testing::service_context())).value());
     ASSERT_EQ(app_->run([](appshell::AppHandle&, const appshell::RunEvent&) {}), 0);
-    seen_ = journal().last_seq;
+    seen_ = journal().last_seq();
     calls_seen_ = main_calls().size();
   }
   appshell::AppHandle handle() const { return app_->handle(); }
@@ -23,9 +23,7 @@ class DeepLinkTest : public ::testing::Test {
   const std::vector<appshell::mock::Call>& main_calls() const {
     return appshell::mock::window(handle(), "main")->calls;
   }
-  std::vector<journal::JournalEntry> new_entries() {
-    return journal::entries_after(journal(), seen_);
-  }
+  std::vector<journal::JournalEntry> new_entries() { return journal().entries_after(seen_); }
   std::vector<appshell::mock::Call> new_calls() {
     return {main_calls().begin() + static_cast<long>(calls_seen_), main_calls().end()};
   }
@@ -81,7 +79,7 @@ TEST_F(DeepLinkTest, SignInCallbacksLoadTheServiceCallbackPage) {
     } else {
       EXPECT_TRUE(calls.empty());
     }
-    seen_ = journal().last_seq;
+    seen_ = journal().last_seq();
     calls_seen_ = main_calls().size();
   }
 }
@@ -138,7 +136,7 @@ TEST_F(DeepLinkTest, EventPayloadsAreHandledWholeOrNotAtAll) {
       EXPECT_EQ(entries[0].detail, "kirva-desktop://x/1");
       EXPECT_EQ(entries[1].detail, "kirva-desktop://x/2");
     }
-    seen_ = journal().last_seq;
+    seen_ = journal().last_seq();
   }
 }
 
@@ -200,9 +198,9 @@ TEST_F(DeepLinkTest, ThousandsOfAddressesInOneLaunchAreEachRecordedOnce) {
     texts.push_back(i % 2 ? "kirva-desktop://x/" + std::to_string(i)
                           : "not a url " + std::to_string(i));
   appshell::mock::fire_open_urls(handle(), texts);
-  EXPECT_EQ(journal().last_seq - seen_, 2500u);
-  EXPECT_EQ(journal().entries.size(), journal::MAX_ENTRIES);
-  EXPECT_EQ(journal().entries.back().detail, "kirva-desktop://x/4999");
+  EXPECT_EQ(journal().last_seq() - seen_, 2500u);
+  EXPECT_EQ(journal().entries_after(0).size(), journal::MAX_ENTRIES);
+  EXPECT_EQ(journal().entries_after(0).back().detail, "kirva-desktop://x/4999");
   EXPECT_TRUE(new_calls().empty());
 }
 

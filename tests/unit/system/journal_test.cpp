@@ -26,9 +26,9 @@ TEST(Journal, MasksEveryCodeValueUpToTheNextAmpersand) {
   };
   for (const RedactCase& c : cases) {
     Journal journal;
-    append_entry(journal, "lien", c.given);
-    ASSERT_EQ(journal.entries.size(), 1u);
-    EXPECT_EQ(journal.entries.back().detail, c.stored) << c.given;
+    journal.append("lien", c.given);
+    ASSERT_EQ(journal.entries_after(0).size(), 1u);
+    EXPECT_EQ(journal.entries_after(0).back().detail, c.stored) << c.given;
   }
 }
 
@@ -54,17 +54,17 @@ TEST(Journal, MasksCodeNamesWrittenWithPercentEscapes) {
   };
   for (const RedactCase& c : cases) {
     Journal journal;
-    append_entry(journal, "lien", c.given);
-    EXPECT_EQ(journal.entries.back().detail, c.stored) << c.given;
+    journal.append("lien", c.given);
+    EXPECT_EQ(journal.entries_after(0).back().detail, c.stored) << c.given;
   }
 }
 
 TEST(Journal, KindIsStoredUnchanged) {
   Journal journal;
-  append_entry(journal, "", "a");
-  append_entry(journal, "code=secret", "b");
-  EXPECT_EQ(journal.entries[0].kind, "");
-  EXPECT_EQ(journal.entries[1].kind, "code=secret");
+  journal.append("", "a");
+  journal.append("code=secret", "b");
+  EXPECT_EQ(journal.entries_after(0)[0].kind, "");
+  EXPECT_EQ(journal.entries_after(0)[1].kind, "code=secret");
 }
 
 TEST(Journal, CapsDetailAtACharacterBoundary) {
@@ -83,44 +83,44 @@ TEST(Journal, CapsDetailAtACharacterBoundary) {
   };
   for (const Case& c : cases) {
     Journal journal;
-    append_entry(journal, "page", c.detail);
-    EXPECT_EQ(journal.entries.back().detail.size(), c.stored_bytes);
+    journal.append("page", c.detail);
+    EXPECT_EQ(journal.entries_after(0).back().detail.size(), c.stored_bytes);
   }
   Journal journal;
-  append_entry(journal, "page", std::string(492, 'a') + "code=value");
-  EXPECT_EQ(journal.entries.back().detail, std::string(492, 'a') + "code=\u2022");
+  journal.append("page", std::string(492, 'a') + "code=value");
+  EXPECT_EQ(journal.entries_after(0).back().detail, std::string(492, 'a') + "code=\u2022");
 }
 
 TEST(Journal, NumbersFromOneKeepsTheNewest400AndNeverResets) {
   Journal journal;
-  append_entry(journal, "k", "first");
-  EXPECT_EQ(journal.entries.front().seq, 1u);
+  journal.append("k", "first");
+  EXPECT_EQ(journal.entries_after(0).front().seq, 1u);
 
-  for (int i = 2; i <= 401; ++i) append_entry(journal, "k", "d");
-  ASSERT_EQ(journal.entries.size(), MAX_ENTRIES);
-  EXPECT_EQ(journal.entries.front().seq, 2u);
-  EXPECT_EQ(journal.entries.back().seq, 401u);
+  for (int i = 2; i <= 401; ++i) journal.append("k", "d");
+  ASSERT_EQ(journal.entries_after(0).size(), MAX_ENTRIES);
+  EXPECT_EQ(journal.entries_after(0).front().seq, 2u);
+  EXPECT_EQ(journal.entries_after(0).back().seq, 401u);
 
-  for (int i = 402; i <= 1000; ++i) append_entry(journal, "k", "d");
-  EXPECT_EQ(journal.entries.front().seq, 601u);
-  EXPECT_EQ(journal.entries.back().seq, 1000u);
+  for (int i = 402; i <= 1000; ++i) journal.append("k", "d");
+  EXPECT_EQ(journal.entries_after(0).front().seq, 601u);
+  EXPECT_EQ(journal.entries_after(0).back().seq, 1000u);
 
-  clear_entries(journal);
-  EXPECT_TRUE(journal.entries.empty());
-  append_entry(journal, "k", "after clear");
-  EXPECT_EQ(journal.entries.front().seq, 1001u);
+  journal.clear();
+  EXPECT_TRUE(journal.entries_after(0).empty());
+  journal.append("k", "after clear");
+  EXPECT_EQ(journal.entries_after(0).front().seq, 1001u);
 }
 
 TEST(Journal, ReadsOnlyEntriesNewerThanTheGivenNumber) {
   Journal journal;
-  for (int i = 0; i < 5; ++i) append_entry(journal, "k", std::to_string(i + 1));
-  EXPECT_EQ(entries_after(journal, 0).size(), 5u);
-  auto newer = entries_after(journal, 3);
+  for (int i = 0; i < 5; ++i) journal.append("k", std::to_string(i + 1));
+  EXPECT_EQ(journal.entries_after(0).size(), 5u);
+  auto newer = journal.entries_after(3);
   ASSERT_EQ(newer.size(), 2u);
   EXPECT_EQ(newer[0].seq, 4u);
   EXPECT_EQ(newer[0].detail, "4");
-  EXPECT_TRUE(entries_after(journal, 5).empty());
-  EXPECT_TRUE(entries_after(journal, 99).empty());
+  EXPECT_TRUE(journal.entries_after(5).empty());
+  EXPECT_TRUE(journal.entries_after(99).empty());
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ class NavigationTest : public ::testing::Test {
   }
   appshell::AppHandle handle() const { return app_->handle(); }
   std::vector<journal::JournalEntry> entries() const {
-    return journal::entries_after(handle().state<journal::Journal>(), seen_);
+    return handle().state<journal::Journal>().entries_after(seen_);
   }
-  void forget_entries() { seen_ = handle().state<journal::Journal>().last_seq; }
+  void forget_entries() { seen_ = handle().state<journal::Journal>().last_seq(); }
 
   std::optional<appshell::App> app_;
   uint64_t seen_ = 0;
@@ -40,9 +40,9 @@ struct PolicyCase {
 
 void expect_policy(const appshell::AppHandle& app, const PolicyCase& c) {
   appshell::mock::clear_opened_uris();
-  uint64_t before = app.state<journal::Journal>().last_seq;
+  uint64_t before = app.state<journal::Journal>().last_seq();
   EXPECT_EQ(navigation_policy(app, *urlkit::Url::parse(c.address)), c.inside) << c.address;
-  auto entries = journal::entries_after(app.state<journal::Journal>(), before);
+  auto entries = app.state<journal::Journal>().entries_after(before);
   ASSERT_EQ(entries.size(), 1u) << c.address;
   EXPECT_EQ(entries[0].kind, "navigation");
   EXPECT_EQ(entries[0].detail, c.entry);

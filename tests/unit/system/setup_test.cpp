@@ -34,7 +34,7 @@ TEST(Assembly, RegistersTheFacilitiesInOrderAndTheJournalBeforeAnyWindow) {
   EXPECT_EQ(appshell::mock::window(handle, "main"), nullptr);
   auto* journal = handle.try_state<journal::Journal>();
   ASSERT_NE(journal, nullptr);
-  EXPECT_EQ(journal->last_seq, 0u);
+  EXPECT_EQ(journal->last_seq(), 0u);
 
   EXPECT_EQ(app.run([](appshell::AppHandle&, const appshell::RunEvent&) {}), 0);
   EXPECT_NE(appshell::mock::window(handle, "main"), nullptr);
@@ -116,7 +116,7 @@ TEST(SetupHook, HandlesTheAddressesThatLaunchedTheApplication) {
   const appshell::mock::WindowInfo* main = appshell::mock::window(handle, "main");
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->current_url, "https://www.kirva.example/auth/callback?code=abc&state=9");
-  auto entries = journal::entries_after(handle.state<journal::Journal>(), 0);
+  auto entries = handle.state<journal::Journal>().entries_after(0);
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries[0].kind, "lien");
   EXPECT_EQ(entries[0].detail, "kirva-desktop://auth/callback?code=\u2022\u2022\u2022&state=9");

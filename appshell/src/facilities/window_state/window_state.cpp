@@ -33,14 +33,14 @@ std::optional<uint32_t> arg_flags(CommandCall& call) {
 }
 
 void filename_command(CommandCall& call) {
-  WindowStateStore* store = call.app->try_state<WindowStateStore>();
+  WindowStateStore* store = call.app.try_state<WindowStateStore>();
   reply(call, store ? store->options().filename : std::string(kDefaultFilename));
 }
 
 void save_window_state_command(CommandCall& call) {
   std::optional<uint32_t> flags = arg_flags(call);
   if (!flags) return;
-  reply_status(call, save_window_state(*call.app, *flags));
+  reply_status(call, save_window_state(call.app, *flags));
 }
 
 void restore_state_command(CommandCall& call) {
@@ -48,9 +48,9 @@ void restore_state_command(CommandCall& call) {
   if (!label) return;
   std::optional<uint32_t> flags = arg_flags(call);
   if (!flags) return;
-  std::optional<WebviewWindow> window = call.app->get_webview_window(*label);
+  std::optional<WebviewWindow> window = call.app.get_webview_window(*label);
   if (!window) return call.responder.reject("Couldn't find window with label: " + *label);
-  WindowStateStore* store = call.app->try_state<WindowStateStore>();
+  WindowStateStore* store = call.app.try_state<WindowStateStore>();
   if (!store) return call.responder.reject("the window state store is not set up");
   reply_status(call, store->restore(*window, *flags));
 }
