@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr int kSide = 32;
+constexpr size_t kRowBytes = size_t{kSide} * 4;  // RGBA
+
 // The icon's pixels, row after row without padding.
 std::vector<uint8_t> read_icon(const char* path) {
   GError* error = nullptr;
@@ -23,12 +26,12 @@ std::vector<uint8_t> read_icon(const char* path) {
   }
   const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
   std::vector<uint8_t> rgba;
-  if (width == 32 && height == 32 && gdk_pixbuf_get_has_alpha(pixbuf) &&
+  if (width == kSide && height == kSide && gdk_pixbuf_get_has_alpha(pixbuf) &&
       gdk_pixbuf_get_n_channels(pixbuf) == 4 && gdk_pixbuf_get_bits_per_sample(pixbuf) == 8) {
     const size_t stride = static_cast<size_t>(gdk_pixbuf_get_rowstride(pixbuf));
     const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    for (size_t y = 0; y < 32; ++y)
-      rgba.insert(rgba.end(), pixels + y * stride, pixels + y * stride + 32 * 4);
+    for (size_t y = 0; y < kSide; ++y)
+      rgba.insert(rgba.end(), pixels + y * stride, pixels + y * stride + kRowBytes);
   }
   g_object_unref(pixbuf);
   if (rgba.empty()) throw codegen::Failure{"the default window icon must be 32 by 32 RGBA"};

@@ -17,6 +17,9 @@ namespace appshell {
 class AppHandle;
 
 // The arguments of a call: a JSON value, or raw bytes when the page sent a binary body.
+// clang-tidy follows nlohmann::json's noexcept move into code it cannot rule out and reports
+// every struct that holds a json: a false finding.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct InvokeBody {
   bool raw = false;
   nlohmann::json json;    // when !raw

@@ -105,10 +105,10 @@ void app_quit(NativeApp* app, int code) {
 }
 
 void app_destroy(NativeApp* app) {
+  const std::unique_ptr<NativeApp> owned(app);
   if (!app) return;
   while (!app->windows.empty()) destroy_window_silently(*app->windows.back());
   g_signal_handlers_disconnect_by_data(app->application.get(), app);
-  delete app;
 }
 
 }  // namespace appshell::backend

@@ -10,19 +10,15 @@
 namespace appshell::backend {
 namespace {
 
-Error gone() {
-  return make_error(ErrorKind::not_found, "the window is gone");
-}
-
 // A window that was never shown has no delete event to send, so it is ended from the loop.
 gboolean close_unshown_window(gpointer data) {
-  auto* request = static_cast<std::pair<NativeApp*, std::string>*>(data);
+  const std::unique_ptr<std::pair<NativeApp*, std::string>> request(
+      static_cast<std::pair<NativeApp*, std::string>*>(data));
   if (NativeWindow* window = find_window(*request->first, request->second)) {
     core_window_close_requested(request->first->core, request->second);
     if ((window = find_window(*request->first, request->second)))
       gtk_widget_destroy(GTK_WIDGET(window->window));
   }
-  delete request;
   return G_SOURCE_REMOVE;
 }
 
@@ -84,8 +80,9 @@ Status window_close(NativeWindow* window) {
   if (gtk_widget_get_realized(GTK_WIDGET(window->window)))
     gtk_window_close(window->window);
   else
-    g_idle_add(close_unshown_window,
-               new std::pair<NativeApp*, std::string>(window->app, window->label));
+    g_idle_add(
+        close_unshown_window,
+        std::make_unique<std::pair<NativeApp*, std::string>>(window->app, window->label).release());
   return {};
 }
 

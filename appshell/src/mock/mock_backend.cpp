@@ -28,10 +28,10 @@ Error closed_window() {
 }  // namespace
 
 Result<NativeApp*> app_create(AppCore& core, std::string_view app_id) {
-  auto* app = new NativeApp;
+  auto app = std::make_unique<NativeApp>();
   app->core = &core;
   app->app_id = std::string(app_id);
-  return app;
+  return app.release();
 }
 
 int app_run(NativeApp* app, int, char**) {
@@ -44,7 +44,7 @@ void app_quit(NativeApp* app, int code) {
 }
 
 void app_destroy(NativeApp* app) {
-  delete app;
+  const std::unique_ptr<NativeApp> owned(app);
 }
 
 Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowSpec& spec) {
