@@ -10,11 +10,14 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${1:-build}
 jobs=${JOBS:-$(nproc)}
-command -v clang-tidy >/dev/null || { echo "clang-tidy not found (Debian: clang-tidy)" >&2; exit 1; }
-[ -f "$build/compile_commands.json" ] || {
-  echo "$build/compile_commands.json not found: configure the build first (cmake -S . -B $build)" >&2
+if ! command -v clang-tidy >/dev/null; then
+  echo "clang-tidy not found (Debian: clang-tidy)" >&2
   exit 1
-}
+fi
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "no $build/compile_commands.json: configure the build first (cmake -S . -B $build)" >&2
+  exit 1
+fi
 mapfile -t sources < <(python3 - "$build/compile_commands.json" "$root" <<'PY'
 import json, os, sys
 root = sys.argv[2] + "/"
