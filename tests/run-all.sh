@@ -2,6 +2,7 @@
 # Builds everything and runs every test:
 #   first the quick checks: every C++ source formatted as clang-format writes it;
 #   build/      the product build: unit tests on the mock shell, benchmarks and tools built;
+#               then clang-tidy over the product's sources (the root .clang-tidy), no findings;
 #   build-asan/ every unit test suite on the mock backend under ASan and UBSan;
 #   build-fuzz/ the fuzz targets, one after another;
 #   build-e2e/  the test build (service origin on loopback, developer extras): the real
@@ -20,6 +21,9 @@ echo "== product build and unit tests"
 cmake -S . -B build -G Ninja
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== static checks (clang-tidy) on the product's sources"
+JOBS=$jobs tools/check-tidy.sh build
 
 echo "== unit tests under sanitizers, then fuzzers"
 tests/run-sanitizer-checks.sh

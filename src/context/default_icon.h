@@ -7,7 +7,8 @@
 namespace kirva_desktop_lib::context {
 
 inline constexpr std::size_t kDefaultWindowIconSide = 32;
-inline constexpr std::size_t kDefaultWindowIconBytes = 32 * 32 * 4;
+inline constexpr std::size_t kDefaultWindowIconBytes =
+    kDefaultWindowIconSide * kDefaultWindowIconSide * 4;
 extern const uint8_t kDefaultWindowIcon[kDefaultWindowIconBytes];
 
 }  // namespace kirva_desktop_lib::context

@@ -17,7 +17,7 @@ namespace kirva_desktop_lib {
 
 namespace {
 
-constexpr std::size_t kConfigThreadStack = 8 * 1024 * 1024;
+constexpr std::size_t kConfigThreadStack = std::size_t{8} * 1024 * 1024;
 constexpr const char* kConfigThreadName = "kirva-config";  // at most 15 bytes for Linux
 
 struct ContextJob {

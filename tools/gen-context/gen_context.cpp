@@ -4,20 +4,19 @@
 // Usage: gen-context OUTPUT.cpp CONFIG.json WEB_ORIGIN IDENTIFIER
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "generated_code.h"
+
+using codegen::Failure;
+using codegen::string_literal;
 using nlohmann::json;
 
 namespace {
-
-struct Failure {
-  std::string message;
-};
 
 std::string web_origin, identifier;
 
@@ -30,27 +29,9 @@ std::string substitute(std::string text) {
   return text;
 }
 
-// A C++ string literal for a UTF-8 text.
-std::string literal(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string text_of(const json& value, const std::string& what) {
   if (!value.is_string()) throw Failure{what + " must be a text"};
-  return literal(substitute(value.get<std::string>()));
+  return string_literal(substitute(value.get<std::string>()));
 }
 
 std::string number_of(const json& value, const std::string& what) {
@@ -143,8 +124,9 @@ const std::map<std::string, Emitter>& window_options() {
     t["url"] = [](const json& v) {
       std::string url = substitute(v.is_string() ? v.get<std::string>() : "");
       if (url.find("://") != std::string::npos)
-        return "w.url = appshell::WebviewUrl::external(parse_built_in_url(" + literal(url) + "));";
-      return "w.url = appshell::WebviewUrl::app(" + literal(url) + ");";
+        return "w.url = appshell::WebviewUrl::external(parse_built_in_url(" + string_literal(url) +
+               "));";
+      return "w.url = appshell::WebviewUrl::app(" + string_literal(url) + ");";
     };
     t["theme"] = [](const json& v) {
       std::string theme = v.is_string() ? v.get<std::string>() : "";
@@ -192,7 +174,7 @@ void emit(std::ostream& out, const json& config) {
          "#include \"context/generated.h\"\n\n"
          "namespace kirva_desktop_lib::context {\n\n"
          "const std::string_view kServiceOrigin = "
-      << literal(web_origin)
+      << string_literal(web_origin)
       << ";\n\n"
          "void fill_generated(appshell::Context& c) {\n";
   out << "  c.product_name = " << text_of(config.at("productName"), "productName") << ";\n";
@@ -205,7 +187,8 @@ void emit(std::ostream& out, const json& config) {
     if (!security.at(key).is_null())
       throw Failure{std::string("security.") + key + " must be null"};
   for (const auto& [name, value] : security.at("headers").items())
-    out << "  c.security.headers[" << literal(name) << "] = " << text_of(value, name) << ";\n";
+    out << "  c.security.headers[" << string_literal(name) << "] = " << text_of(value, name)
+        << ";\n";
 
   const json& bundle = config.at("bundle");
   out << "  c.bundle.frontend_dist = " << text_of(bundle.at("frontendDist"), "frontendDist")
@@ -226,8 +209,8 @@ void emit(std::ostream& out, const json& config) {
       << text_of(bundle.at("iosMinimumSystemVersion"), "iosMinimumSystemVersion") << ";\n";
 
   for (const auto& [name, value] : config.at("plugins").items())
-    out << "  c.plugins[" << literal(name) << "] = appshell::JsonValue::parse("
-        << literal(value.dump()) << ");\n";
+    out << "  c.plugins[" << string_literal(name) << "] = appshell::JsonValue::parse("
+        << string_literal(value.dump()) << ");\n";
 
   const json& package = config.at("package");
   out << "  c.package_info.name = " << text_of(config.at("productName"), "productName") << ";\n";
@@ -249,18 +232,9 @@ int main(int argc, char** argv) {
   web_origin = argv[3];
   identifier = argv[4];
   while (!web_origin.empty() && web_origin.back() == '/') web_origin.pop_back();
-  try {
-    std::ifstream in(argv[2]);
-    if (!in) throw Failure{std::string("cannot read ") + argv[2]};
+  return codegen::write_generated("gen-context", argv[1], [&] {
     std::ostringstream code;
-    emit(code, json::parse(in));
-    std::ofstream out(argv[1], std::ios::binary);
-    out << code.str();
-    return out ? 0 : 1;
-  } catch (const Failure& failure) {
-    std::cerr << "gen-context: " << failure.message << "\n";
-  } catch (const json::exception& error) {
-    std::cerr << "gen-context: " << error.what() << "\n";
-  }
-  return 1;
+    emit(code, json::parse(codegen::read_file(argv[2])));
+    return code.str();
+  });
 }

@@ -4,7 +4,6 @@
 // Usage: resolve-access OUTPUT.cpp CAPABILITIES.json WEB_ORIGIN MANIFEST.json...
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -12,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "generated_code.h"
+
+using codegen::Failure;
+using codegen::string_literal;
 using nlohmann::json;
 
 namespace {
-
-struct Failure {
-  std::string message;
-};
 
 struct Permission {
   std::vector<std::string> allowed, denied;
@@ -48,9 +47,7 @@ std::string dashed(std::string command) {
 }
 
 Manifest read_manifest(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw Failure{"cannot read " + path};
-  json data = json::parse(in);
+  json data = json::parse(codegen::read_file(path));
   Manifest m;
   m.name = data.at("name").get<std::string>();
   m.commands = data.at("commands").get<std::vector<std::string>>();
@@ -107,13 +104,9 @@ class Resolver {
   const std::map<std::string, Manifest>& manifests_;
 };
 
-std::string literal(const std::string& text) {
-  return json(text).dump();
-}
-
 std::string list_literal(const std::vector<std::string>& items) {
   std::string out = "{";
-  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + literal(items[i]);
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + string_literal(items[i]);
   return out + "}";
 }
 
@@ -130,19 +123,20 @@ std::string origin_pattern(std::string origin, bool without_www) {
 void emit_manifests(std::ostream& out, const std::map<std::string, Manifest>& manifests) {
   out << "void fill_permission_manifests(appshell::PermissionManifests& manifests) {\n";
   for (const auto& [name, m] : manifests) {
-    out << "  {\n    appshell::PermissionManifest& m = manifests[" << literal(name) << "];\n";
+    out << "  {\n    appshell::PermissionManifest& m = manifests[" << string_literal(name)
+        << "];\n";
     if (m.has_default)
       out << "    m.default_set = appshell::PermissionSet{\"default\", \"\", "
           << list_literal(m.default_members) << "};\n";
     for (const std::string& command : m.commands)
-      out << "    add_command_pair(m, " << literal(command) << ");\n";
+      out << "    add_command_pair(m, " << string_literal(command) << ");\n";
     for (const auto& [id, p] : m.permissions) {
       if (p.allowed_scope.empty()) continue;
-      out << "    {\n      appshell::Permission& p = m.permissions[" << literal(id) << "];\n"
-          << "      p.id = " << literal(id) << ";\n      p.allowed_scope.emplace();\n";
+      out << "    {\n      appshell::Permission& p = m.permissions[" << string_literal(id) << "];\n"
+          << "      p.id = " << string_literal(id) << ";\n      p.allowed_scope.emplace();\n";
       for (const json& value : p.allowed_scope)
         out << "      p.allowed_scope->push_back(appshell::JsonValue::parse("
-            << literal(value.dump()) << "));\n";
+            << string_literal(value.dump()) << "));\n";
       out << "    }\n";
     }
     out << "  }\n";
@@ -170,7 +164,8 @@ void emit_rules(std::ostream& out, const json& capabilities, const std::string& 
       if (pattern == "${KIRVA_WEB_ORIGIN_PATTERN_WITHOUT_WWW}")
         pattern = origin_pattern(origin, true);
       grants.push_back(grant_code.size());
-      grant_code.push_back("remote_grant(" + literal(pattern) + ", " + list_literal(windows) + ")");
+      grant_code.push_back("remote_grant(" + string_literal(pattern) + ", " +
+                           list_literal(windows) + ")");
     }
     Resolved resolved;
     for (const json& name : capability.at("permissions"))
@@ -189,16 +184,16 @@ void emit_rules(std::ostream& out, const json& capabilities, const std::string& 
   for (size_t i = 0; i < grant_code.size(); ++i)
     out << "  const appshell::CommandGrant g" << i << " = " << grant_code[i] << ";\n";
   for (const auto& [key, grants] : keys) {
-    out << "  rules.allowed_grants[" << literal(key) << "] = {";
+    out << "  rules.allowed_grants[" << string_literal(key) << "] = {";
     for (size_t i = 0; i < grants.size(); ++i) out << (i ? ", " : "") << "g" << grants[i];
     out << "};\n";
   }
   for (const auto& [manifest, values] : facility_scopes) {
     std::string facility = manifest.rfind("core:", 0) == 0 ? manifest.substr(5) : manifest;
     for (const json& value : values)
-      out << "  rules.facility_scopes[" << literal(facility)
-          << "].allowed_values.push_back(appshell::JsonValue::parse(" << literal(value.dump())
-          << "));\n";
+      out << "  rules.facility_scopes[" << string_literal(facility)
+          << "].allowed_values.push_back(appshell::JsonValue::parse("
+          << string_literal(value.dump()) << "));\n";
   }
   out << "}\n";
 }
@@ -210,7 +205,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: resolve-access OUTPUT.cpp CAPABILITIES.json WEB_ORIGIN MANIFEST.json...\n";
     return 2;
   }
-  try {
+  return codegen::write_generated("resolve-access", argv[1], [&] {
     std::map<std::string, Manifest> manifests;
     for (int i = 4; i < argc; ++i) {
       Manifest m = read_manifest(argv[i]);
@@ -218,9 +213,7 @@ int main(int argc, char** argv) {
       if (!manifests.emplace(name, std::move(m)).second)
         throw Failure{"duplicate manifest " + name};
     }
-    std::ifstream in(argv[2]);
-    if (!in) throw Failure{std::string("cannot read ") + argv[2]};
-    json capabilities = json::parse(in);
+    json capabilities = json::parse(codegen::read_file(argv[2]));
 
     std::ostringstream code;
     code << "// Generated by resolve-access from config/permissions and config/capabilities.json.\n"
@@ -230,13 +223,6 @@ int main(int argc, char** argv) {
     emit_manifests(code, manifests);
     emit_rules(code, capabilities, argv[3], manifests);
     code << "\n}  // namespace kirva_desktop_lib::context\n";
-    std::ofstream out(argv[1], std::ios::binary);
-    out << code.str();
-    return out ? 0 : 1;
-  } catch (const Failure& failure) {
-    std::cerr << "resolve-access: " << failure.message << "\n";
-  } catch (const json::exception& error) {
-    std::cerr << "resolve-access: " << error.what() << "\n";
-  }
-  return 1;
+    return code.str();
+  });
 }

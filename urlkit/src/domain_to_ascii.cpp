@@ -68,7 +68,11 @@ bool is_bidi_name(std::string_view name) {
                                   sink, info, status);
   for (int32_t i = 0; i < static_cast<int32_t>(unicode.size());) {
     UChar32 c;
+    // ICU's U8_NEXT narrows an int to a byte inside the macro, where no cast of ours can reach.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
     U8_NEXT(unicode.data(), i, static_cast<int32_t>(unicode.size()), c);
+#pragma GCC diagnostic pop
     const auto direction = u_charDirection(c);
     if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC ||
         direction == U_ARABIC_NUMBER)

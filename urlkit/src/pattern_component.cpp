@@ -24,7 +24,7 @@ constexpr int32_t kSchemeTestTicks = 10;
 constexpr int32_t kMatchStackLimit = 64 * 1024 * 1024;
 
 int32_t tick_limit_for(size_t capture_groups) {
-  const size_t limit = 2 * kMatchTicksForOneGroup / (capture_groups + 1);
+  const size_t limit = size_t{2} * kMatchTicksForOneGroup / (capture_groups + 1);
   return static_cast<int32_t>(std::clamp<size_t>(limit, 20, kMatchTicksForOneGroup));
 }
 

@@ -14,12 +14,12 @@ UrlPatternError syntax_error(std::string message) {
 }
 
 struct PatternParser {
-  PatternParser(const std::vector<Token>& tokens, const PatternOptions& options,
-                EncodingCallback encode)
-      : tokens(tokens),
-        options(options),
-        encode(encode),
-        segment_wildcard_regexp(pattern_detail::segment_wildcard_regexp(options)) {}
+  PatternParser(const std::vector<Token>& token_list, const PatternOptions& pattern_options,
+                EncodingCallback encoder)
+      : tokens(token_list),
+        options(pattern_options),
+        encode(encoder),
+        segment_wildcard_regexp(pattern_detail::segment_wildcard_regexp(pattern_options)) {}
 
   const std::vector<Token>& tokens;
   const PatternOptions& options;

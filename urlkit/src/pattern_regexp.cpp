@@ -16,6 +16,12 @@ std::string escape_with(std::string_view input, std::string_view specials) {
   return result;
 }
 
+// Appends every piece to `out`, in order, with no temporary strings in between.
+template <class... Pieces>
+void append(std::string& out, const Pieces&... pieces) {
+  (out.append(pieces), ...);
+}
+
 char32_t first_code_point(std::string_view text) {
   std::u32string decoded = decode_utf8(text.substr(0, 4));
   return decoded.empty() ? 0 : decoded.front();
@@ -87,12 +93,12 @@ GeneratedRegexp generate_regular_expression(const PartList& parts, const Pattern
     const std::string prefix = escape_regexp_string(part.prefix);
     const std::string suffix = escape_regexp_string(part.suffix);
     if (single) {
-      out += "(?:" + prefix + "(" + regexp_value + ")" + suffix + ")";
+      append(out, "(?:", prefix, "(", regexp_value, ")", suffix, ")");
       out += modifier;
       continue;
     }
-    out += "(?:" + prefix + "((?:" + regexp_value + ")(?:" + suffix + prefix +
-           "(?:" + regexp_value + "))*)" + suffix + ")";
+    append(out, "(?:", prefix, "((?:", regexp_value, ")(?:", suffix, prefix, "(?:", regexp_value,
+           "))*)", suffix, ")");
     if (part.modifier == PartModifier::zero_or_more) out += "?";
   }
   out += "$";

@@ -17,9 +17,9 @@ namespace {
 // bytes per step while there are four.
 size_t skip_unencoded(std::string_view input, size_t i, const EncodeSet& set) {
   const size_t n = input.size();
-  while (i + 4 <= n && !(needs_encoding(input[i], set) | needs_encoding(input[i + 1], set) |
-                         needs_encoding(input[i + 2], set) | needs_encoding(input[i + 3], set)))
-    i += 4;
+  // The four tests are or-ed as bits, without a branch between them.
+  const auto bit = [&](size_t at) { return unsigned{needs_encoding(input[at], set)}; };
+  while (i + 4 <= n && !(bit(i) | bit(i + 1) | bit(i + 2) | bit(i + 3))) i += 4;
   while (i < n && !needs_encoding(input[i], set)) ++i;
   return i;
 }

@@ -68,13 +68,13 @@ std::string_view Url::port() const {
 std::string_view Url::pathname() const {
   const uint32_t end = search_start_ != kAbsent ? search_start_
                        : hash_start_ != kAbsent ? hash_start_
-                                                : buffer_.size();
+                                                : static_cast<uint32_t>(buffer_.size());
   return std::string_view(buffer_).substr(pathname_start_, end - pathname_start_);
 }
 
 std::optional<std::string_view> Url::query() const {
   if (search_start_ == kAbsent) return std::nullopt;
-  const uint32_t end = hash_start_ != kAbsent ? hash_start_ : buffer_.size();
+  const uint32_t end = hash_start_ != kAbsent ? hash_start_ : static_cast<uint32_t>(buffer_.size());
   return std::string_view(buffer_).substr(search_start_ + 1, end - search_start_ - 1);
 }
 

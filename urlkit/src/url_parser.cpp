@@ -176,12 +176,14 @@ class UrlAccess::Parser {
   // Copies the base's path, and its query too when `with_query`.
   void copy_base_path(bool with_query) {
     const uint32_t path_end = base_->search_start_ != Url::kAbsent ? base_->search_start_
-                              : base_->hash_start_ != Url::kAbsent ? base_->hash_start_
-                                                                   : base_->buffer_.size();
+                              : base_->hash_start_ != Url::kAbsent
+                                  ? base_->hash_start_
+                                  : static_cast<uint32_t>(base_->buffer_.size());
     buf_.append(base_->buffer_, base_->pathname_start_, path_end - base_->pathname_start_);
     if (with_query && base_->search_start_ != Url::kAbsent) {
-      const uint32_t query_end =
-          base_->hash_start_ != Url::kAbsent ? base_->hash_start_ : base_->buffer_.size();
+      const uint32_t query_end = base_->hash_start_ != Url::kAbsent
+                                     ? base_->hash_start_
+                                     : static_cast<uint32_t>(base_->buffer_.size());
       url_.search_start_ = size();
       buf_.append(base_->buffer_, base_->search_start_, query_end - base_->search_start_);
     }
@@ -226,8 +228,9 @@ class UrlAccess::Parser {
     if (!base_ || (base_->has_opaque_path_ && c() != '#')) return State::failure;
     if (base_->has_opaque_path_) {
       // Same scheme, path and query as the base, new fragment.
-      const uint32_t end =
-          base_->hash_start_ != Url::kAbsent ? base_->hash_start_ : base_->buffer_.size();
+      const uint32_t end = base_->hash_start_ != Url::kAbsent
+                               ? base_->hash_start_
+                               : static_cast<uint32_t>(base_->buffer_.size());
       copy_base_scheme();
       buf_.append(base_->buffer_, base_->scheme_end_ + 1, end - (base_->scheme_end_ + 1));
       url_.has_opaque_path_ = true;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "urlkit/expected.h"
+
 namespace appshell {
 
 enum class ErrorKind {
@@ -26,23 +28,12 @@ std::string_view error_kind_name(ErrorKind kind);
 // "<kind>: <message>", the description the shell prints for an error.
 std::string describe(const Error& error);
 
+// A value or an Error: urlkit's Expected under the shell's name. Result<void> (Status) carries
+// only the outcome.
 template <class T>
-class [[nodiscard]] Result {
+class [[nodiscard]] Result : public urlkit::Expected<T, Error> {
  public:
-  Result(T value) : v_(std::move(value)) {}
-  Result(Error error) : v_(std::move(error)) {}
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  T& operator*() { return value(); }
-  const Error& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, Error> v_;
+  using urlkit::Expected<T, Error>::Expected;
 };
 
 template <>

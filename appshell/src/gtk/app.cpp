@@ -106,11 +106,11 @@ void app_quit(NativeApp* app, int code) {
 }
 
 void NativeAppDeleter::operator()(NativeApp* app) const {
+  const std::unique_ptr<NativeApp> owned(app);
   if (!app) return;
   for (guint source : std::exchange(app->idle_sources, {})) g_source_remove(source);
   while (!app->windows.empty()) destroy_window_silently(*app->windows.back());
   if (app->application) g_signal_handlers_disconnect_by_data(app->application.get(), app);
-  delete app;
 }
 
 }  // namespace appshell::backend

@@ -32,10 +32,13 @@ std::string_view bytes_of(GVariant* bytes) {
 // The reply's text travels with its final NUL, so the extension reads it in place. The text's
 // own buffer becomes the message's: nothing is copied on this side.
 GVariant* text_variant(std::string text) {
-  auto* owned = new std::string(std::move(text));
+  std::string* owned = std::make_unique<std::string>(std::move(text)).release();
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->c_str(), owned->size() + 1,
-      [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+      [](gpointer data) {
+        const std::unique_ptr<std::string> freed(static_cast<std::string*>(data));
+      },
+      owned);
   GVariant* variant = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
   g_bytes_unref(bytes);
   return variant;

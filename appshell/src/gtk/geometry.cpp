@@ -5,10 +5,6 @@
 namespace appshell::backend {
 namespace {
 
-Error gone() {
-  return make_error(ErrorKind::not_found, "the window is gone");
-}
-
 int scale_of(NativeWindow* window) {
   return gtk_widget_get_scale_factor(GTK_WIDGET(window->window));
 }

@@ -27,11 +27,12 @@ struct ItemBinding {
 constexpr const char* kActionNamesKey = "appshell-menu-actions";
 
 void free_binding(gpointer binding, GClosure*) {
-  delete static_cast<ItemBinding*>(binding);
+  const std::unique_ptr<ItemBinding> freed(static_cast<ItemBinding*>(binding));
 }
 
 void free_action_names(gpointer names) {
-  delete static_cast<std::vector<std::string>*>(names);
+  const std::unique_ptr<std::vector<std::string>> freed(
+      static_cast<std::vector<std::string>*>(names));
 }
 
 NativeWindow* focused_window(NativeApp& app) {
@@ -161,7 +162,8 @@ struct Renderer {
     std::string name = "menu-item-" + std::to_string(action_names.size() + 1);
     auto action = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
     g_simple_action_set_enabled(action.get(), item.enabled);
-    auto* binding = new ItemBinding{&app, item.id, item.action, about};
+    auto* binding =
+        std::make_unique<ItemBinding>(ItemBinding{&app, item.id, item.action, about}).release();
     g_signal_connect_data(action.get(), "activate", G_CALLBACK(on_item_activate), binding,
                           free_binding, GConnectFlags{});
     g_action_map_add_action(G_ACTION_MAP(app.application.get()), G_ACTION(action.get()));
@@ -221,13 +223,19 @@ void remove_previous_actions(GtkApplication* application) {
 
 }  // namespace
 
-Status app_set_menu_bar(NativeApp* app, menu::Menu menu, const AboutInfo& about) {
+// The backend interface takes the menu by value because the mock backend keeps it; this one
+// only reads it.
+Status app_set_menu_bar(NativeApp* app,
+                        menu::Menu menu,  // NOLINT(performance-unnecessary-value-param)
+                        const AboutInfo& about) {
   GtkApplication* application = app->application.get();
   remove_previous_actions(application);
-  auto* names = new std::vector<std::string>;
-  g_object_set_data_full(G_OBJECT(application), kActionNamesKey, names, free_action_names);
+  auto owned_names = std::make_unique<std::vector<std::string>>();
+  std::vector<std::string>& names = *owned_names;
+  g_object_set_data_full(G_OBJECT(application), kActionNamesKey, owned_names.release(),
+                         free_action_names);
 
-  Renderer renderer{*app, about, *names};
+  Renderer renderer{*app, about, names};
   auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
   for (const menu::MenuItem& item : menu.items) renderer.add(bar.get(), item);
   gtk_application_set_menubar(application, G_MENU_MODEL(bar.get()));

@@ -67,4 +67,9 @@ void register_local_scheme(NativeApp& app, WebKitWebContext* context);
 void prepare_bridge_extension(NativeApp& app, WebKitWebContext* context);
 void connect_bridge_messages(NativeWindow& window);
 
+// What an operation on a window that has been destroyed returns.
+inline Error gone() {
+  return make_error(ErrorKind::not_found, "the window is gone");
+}
+
 }  // namespace appshell::backend

@@ -10,10 +10,6 @@
 namespace appshell::backend {
 namespace {
 
-Error gone() {
-  return make_error(ErrorKind::not_found, "the window is gone");
-}
-
 // A window that was never shown has no delete event to send, so it is ended from the loop.
 // The request is the idle source's own: freed when the source goes, whether it ran or the
 // application ended first (which removes the source).
@@ -34,9 +30,8 @@ gboolean close_unshown_window(gpointer data) {
 }
 
 void free_close_request(gpointer data) {
-  auto* request = static_cast<CloseRequest*>(data);
+  const std::unique_ptr<CloseRequest> request(static_cast<CloseRequest*>(data));
   std::erase(request->app->idle_sources, request->source);
-  delete request;
 }
 
 // The window manager places a window anew each time it is mapped, so a window shown again
@@ -98,7 +93,8 @@ Status window_close(NativeWindow* window) {
     gtk_window_close(window->window);
     return {};
   }
-  auto* request = new CloseRequest{window->app, window->label};
+  auto* request =
+      std::make_unique<CloseRequest>(CloseRequest{window->app, window->label}).release();
   request->source =
       g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, close_unshown_window, request, free_close_request);
   window->app->idle_sources.push_back(request->source);

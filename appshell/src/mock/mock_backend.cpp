@@ -44,7 +44,7 @@ void app_quit(NativeApp* app, int code) {
 }
 
 void NativeAppDeleter::operator()(NativeApp* app) const {
-  delete app;
+  const std::unique_ptr<NativeApp> owned(app);
 }
 
 Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowSpec& spec) {

@@ -20,20 +20,13 @@ namespace {
 
 constexpr const char* kLocal = "appshell://localhost";
 
-CommandGrant local_grant() {
-  CommandGrant grant;
-  grant.caller = CommandGrant::Caller::local;
-  grant.window_patterns.push_back(LabelPattern{"*"});
-  return grant;
-}
-
 class PageListenersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Context context = testing::test_context();
     for (const char* command :
          {"plugin:event|listen", "plugin:app|register_listener", "plugin:app|remove_listener"})
-      context.access_rules.allowed_grants[command] = {local_grant()};
+      context.access_rules.allowed_grants[command] = {CommandGrant::for_local({LabelPattern{"*"}})};
     Builder builder;
     app_.emplace(testing::build(builder, std::move(context)));
     app_->run(nullptr);
@@ -124,7 +117,8 @@ TEST(Facilities, ACommandThatReleasesTheApplicationIsAnsweredSafely) {
   Builder builder;
   builder.plugin(std::move(releasing)).plugin(std::move(after));
   Context context = testing::test_context();
-  context.access_rules.allowed_grants["plugin:releasing|go"] = {local_grant()};
+  context.access_rules.allowed_grants["plugin:releasing|go"] = {
+      CommandGrant::for_local({LabelPattern{"*"}})};
   app.emplace(testing::build(builder, std::move(context)));
   app->run(nullptr);
   AppHandle handle = app->handle();

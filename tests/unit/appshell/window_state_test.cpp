@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLocal = "appshell://localhost";
 
-CommandGrant local_grant() {
-  CommandGrant grant;
-  grant.caller = CommandGrant::Caller::local;
-  grant.window_patterns.push_back(LabelPattern{"*"});
-  return grant;
-}
-
 class WindowStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,7 +56,7 @@ class WindowStateTest : public ::testing::Test {
     Context context = testing::test_context();
     for (const char* command : {"plugin:window-state|filename", "plugin:window-state|restore_state",
                                 "plugin:window-state|save_window_state"})
-      context.access_rules.allowed_grants[command] = {local_grant()};
+      context.access_rules.allowed_grants[command] = {CommandGrant::for_local({LabelPattern{"*"}})};
     app_.emplace(testing::build(builder, std::move(context)));
     app_->run(nullptr);
     return app_->handle();

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "urlkit/expected.h"
+
 namespace urlkit {
 
 // The URLPatternInit dictionary: an absent member is std::nullopt.
@@ -41,24 +43,7 @@ struct UrlPatternError {
 
 // A value or a UrlPatternError.
 template <typename T>
-class PatternResult {
- public:
-  PatternResult(T value) : v_(std::move(value)) {}
-  PatternResult(UrlPatternError error) : v_(std::move(error)) {}
-
-  bool has_value() const { return v_.index() == 0; }
-  explicit operator bool() const { return has_value(); }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  T& operator*() { return value(); }
-  const T& operator*() const { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  const UrlPatternError& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, UrlPatternError> v_;
-};
+using PatternResult = Expected<T, UrlPatternError>;
 
 enum class UrlPatternComponent : uint8_t {
   protocol,

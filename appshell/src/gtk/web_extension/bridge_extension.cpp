@@ -69,9 +69,11 @@ constexpr const char* kPageBridgeKey = "appshell-page-bridge";
 PageBridge& page_bridge(WebKitWebPage* page) {
   auto* bridge = static_cast<PageBridge*>(g_object_get_data(G_OBJECT(page), kPageBridgeKey));
   if (!bridge) {
-    bridge = new PageBridge;
-    g_object_set_data_full(G_OBJECT(page), kPageBridgeKey, bridge,
-                           [](gpointer data) { delete static_cast<PageBridge*>(data); });
+    auto owned = std::make_unique<PageBridge>();
+    bridge = owned.get();
+    g_object_set_data_full(G_OBJECT(page), kPageBridgeKey, owned.release(), [](gpointer data) {
+      const std::unique_ptr<PageBridge> freed(static_cast<PageBridge*>(data));
+    });
   }
   return *bridge;
 }
@@ -81,7 +83,7 @@ Document& document_of(gpointer data) {
 }
 
 void release_document_ref(gpointer data) {
-  delete static_cast<DocumentRef*>(data);
+  const std::unique_ptr<DocumentRef> freed(static_cast<DocumentRef*>(data));
 }
 
 // Takes the pending exception of the context, as "Name: message".
@@ -336,7 +338,8 @@ JSCValue* dispatch(GPtrArray* args, gpointer data) {
 void define_function(JSCContext* context, JSCValue* object, const char* name, GCallback callback,
                      const DocumentRef& document) {
   auto function = GObjectPtr<JSCValue>::adopt(jsc_value_new_function_variadic(
-      context, name, callback, new DocumentRef(document), release_document_ref, JSC_TYPE_VALUE));
+      context, name, callback, std::make_unique<DocumentRef>(document).release(),
+      release_document_ref, JSC_TYPE_VALUE));
   jsc_value_object_define_property_data(object, name, JSC_VALUE_PROPERTY_ENUMERABLE,
                                         function.get());
 }
