@@ -1,5 +1,6 @@
 // The built-in event group: pages listen to events and stop listening, and emit events to
 // every listener or to the pages of one window.
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,7 +92,10 @@ void deliver_to_pages(AppCore& core, std::string_view event, std::string_view pa
 std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) {
   std::optional<double> handler = arg_number(call, "handler");
   if (!handler) return std::nullopt;
-  if (*handler < 1 || *handler != static_cast<double>(static_cast<uint64_t>(*handler))) {
+  // A callback id is a whole number the page's bridge counted up: at least 1, and no larger
+  // than a page's numbers stay exact (2^53 - 1), so it converts without loss or overflow.
+  constexpr double kLargestExactInteger = 9007199254740991.0;
+  if (!(*handler >= 1 && *handler <= kLargestExactInteger) || std::trunc(*handler) != *handler) {
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }

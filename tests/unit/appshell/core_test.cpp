@@ -71,6 +71,31 @@ TEST_F(PageListenersTest, ListenersOfAClosedWindowAreDroppedWithIt) {
   EXPECT_EQ(delivered("two"), (std::vector<std::string>{"9", "9"}));
 }
 
+// A callback id is a whole number from 1 to 2^53 - 1; anything else is refused before it is
+// converted, however large.
+TEST_F(PageListenersTest, ListenRefusesHandlersThatAreNotCallbackIds) {
+  const std::string refused =
+      "invalid args `handler` for command `listen`: invalid value, expected a callback id";
+  const struct {
+    const char* handler;
+    bool accepted;
+  } cases[] = {
+      {"1", true},      {"9007199254740991", true},
+      {"0", false},     {"-3", false},
+      {"2.5", false},   {"9007199254740992", false},
+      {"1e19", false},  {"22222222222000000002224", false},
+      {"1e308", false}, {"-1e308", false},
+  };
+  for (const auto& c : cases) {
+    mock::IpcAnswer answer = call("one", "plugin:event|listen",
+                                  std::string(R"({"event":"ping","handler":)") + c.handler + "}");
+    EXPECT_EQ(answer.ok, c.accepted) << c.handler;
+    if (!c.accepted) {
+      EXPECT_EQ(answer.text, refused) << c.handler;
+    }
+  }
+}
+
 // A page removes an application event listener by its function's id, and only in its own
 // window.
 TEST_F(PageListenersTest, AppEventListenersAreRemovedByTheirOwnWindowOnly) {
