@@ -2,19 +2,7 @@
 
 #include <array>
 
-#include "bridge/command_text.h"
-
 namespace appshell {
-
-bool serve_from_table(std::span<const CommandEntry> table, CommandCall& call) {
-  std::string_view name = split_command(call.command).name;
-  for (const CommandEntry& entry : table) {
-    if (entry.name != name) continue;
-    entry.run(call);
-    return true;
-  }
-  return false;
-}
 
 const BuiltinGroup* find_builtin_group(std::string_view name) {
   // The image, menu and resources groups exist but serve no command yet: their granted

@@ -1,5 +1,6 @@
-// What the shell's facilities share to serve page commands: tables of command name to
-// function, the built-in groups, and helpers to answer (arguments: appshell/arguments.h).
+// What the shell's facilities share to serve page commands (the command tables themselves
+// are in appshell/command.h): the built-in groups, and helpers to answer (arguments:
+// appshell/arguments.h).
 #pragma once
 
 #include <cstdint>
@@ -17,15 +18,6 @@
 namespace appshell {
 
 class AppCore;
-
-using CommandFn = void (*)(CommandCall&);
-struct CommandEntry {
-  std::string_view name;
-  CommandFn run;
-};
-
-// Runs the entry named like the call's command name; false when the table has none.
-bool serve_from_table(std::span<const CommandEntry> table, CommandCall& call);
 
 // The shell's built-in command groups, served without registration.
 struct BuiltinGroup {
