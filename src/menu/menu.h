@@ -28,7 +28,7 @@ struct MenuSection {
   std::span<const MenuEntry> items;
 };
 
-extern const std::span<const MenuSection> MENU_SECTIONS;
+extern const std::span<const MenuSection> kMenuSections;
 
 // The id of the first top-level submenu whose text is exactly `title`; nothing when none is.
 appshell::Result<std::optional<std::string>> find_submenu(const appshell::menu::Menu& menu,

@@ -31,7 +31,7 @@ appshell::Status rename_submenu(shell::Menu& menu, std::string_view id, std::str
 }
 
 const MenuEntry& menu_entry(std::string_view section, std::string_view id) {
-  for (const MenuSection& candidate : MENU_SECTIONS) {
+  for (const MenuSection& candidate : kMenuSections) {
     if (candidate.title != section) continue;
     for (const MenuEntry& entry : candidate.items)
       if (entry.id == id) return entry;
@@ -40,7 +40,7 @@ const MenuEntry& menu_entry(std::string_view section, std::string_view id) {
 }
 
 std::span<const MenuEntry> section_entries(std::string_view section) {
-  for (const MenuSection& candidate : MENU_SECTIONS)
+  for (const MenuSection& candidate : kMenuSections)
     if (candidate.title == section) return candidate.items;
   appshell::fatal(std::string(section));
 }

@@ -36,6 +36,6 @@ constexpr MenuSection kSections[] = {
 
 }  // namespace
 
-constinit const std::span<const MenuSection> MENU_SECTIONS(kSections);
+constinit const std::span<const MenuSection> kMenuSections(kSections);
 
 }  // namespace kirva_desktop_lib::menu
