@@ -62,7 +62,8 @@ appshell::Builder assemble_app() {
       .manage(std::make_shared<journal::Journal>())
       .invoke_handler(journal::handle_command)
       .on_menu_event(menu::handle_menu_event)
-      .setup(setup_app);
+      .setup(setup_app)
+      .activate_window(std::string(kMainLabel));
   return builder;
 }
 

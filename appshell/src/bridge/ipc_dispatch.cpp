@@ -11,8 +11,8 @@
 #include "bridge/caller.h"
 #include "bridge/command_text.h"
 #include "bridge/find_grants.h"
+#include "bridge/ipc_dispatch.h"
 #include "core/core.h"
-#include "core/core_events.h"
 #include "facilities/facility_commands.h"
 
 namespace appshell {

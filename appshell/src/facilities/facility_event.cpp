@@ -7,6 +7,7 @@
 
 #include "appshell/window.h"
 #include "bridge/page_events.h"
+#include "bridge/page_listeners.h"
 #include "core/backend.h"
 #include "core/core.h"
 #include "facilities/facility_commands.h"
@@ -46,7 +47,7 @@ void unlisten(CommandCall& call) {
   if (!event) return;
   std::optional<double> id = arg_number(call, "eventId");
   if (!id) return;
-  core_of(call.app).page_listeners().remove_by_id(*event, *id, call.window_label);
+  page_listeners(core_of(call.app)).remove_by_id(*event, *id, call.window_label);
   reply(call, nullptr);
 }
 
@@ -81,7 +82,7 @@ void deliver_to_pages(AppCore& core, std::string_view event, std::string_view pa
                       std::optional<std::string_view> window_label) {
   nlohmann::json value = nlohmann::json::parse(payload, nullptr, false);
   if (value.is_discarded()) value = nullptr;
-  for (const PageListener& listener : core.page_listeners().of_event(event, window_label)) {
+  for (const PageListener& listener : page_listeners(core).of_event(event, window_label)) {
     const WindowEntry* window = core.find_window(listener.window_label);
     if (!window || !window->native) continue;
     (void)backend::window_deliver_event(window->native, listener.handler,
@@ -99,8 +100,8 @@ std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) 
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }
-  return core_of(call.app).page_listeners().add(std::move(event), call.window_label,
-                                                static_cast<uint64_t>(*handler));
+  return page_listeners(core_of(call.app))
+      .add(std::move(event), call.window_label, static_cast<uint64_t>(*handler));
 }
 
 std::span<const CommandEntry> event_commands() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/ipc_dispatch.h"
 #include "bridge/json_arguments.h"
 #include "bridge_protocol.h"
 #include "core/core_events.h"

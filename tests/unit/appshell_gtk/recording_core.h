@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ipc_dispatch.h"
 #include "core/backend.h"
 #include "core/core_events.h"
 
