@@ -46,7 +46,10 @@ std::string escape_pattern_string(std::string_view input) {
 }
 
 std::string segment_wildcard_regexp(const PatternOptions& options) {
-  return "[^" + escape_regexp_string(options.delimiter_code_point) + "]+?";
+  std::string out = "[^";
+  out += escape_regexp_string(options.delimiter_code_point);
+  out += "]+?";
+  return out;
 }
 
 GeneratedRegexp generate_regular_expression(const PartList& parts, const PatternOptions& options) {
@@ -60,7 +63,9 @@ GeneratedRegexp generate_regular_expression(const PartList& parts, const Pattern
       if (part.modifier == PartModifier::none) {
         out += escape_regexp_string(part.value);
       } else {
-        out += "(?:" + escape_regexp_string(part.value) + ")";
+        out += "(?:";
+        out += escape_regexp_string(part.value);
+        out += ')';
         out += modifier;
       }
       continue;
@@ -117,7 +122,9 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
       if (part.modifier == PartModifier::none) {
         result += escape_pattern_string(part.value);
       } else {
-        result += "{" + escape_pattern_string(part.value) + "}";
+        result += '{';
+        result += escape_pattern_string(part.value);
+        result += '}';
         result += modifier;
       }
       continue;
