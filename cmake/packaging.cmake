@@ -7,10 +7,11 @@ set(CPACK_PACKAGE_VENDOR "KIRVA")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Coquille desktop KIRVA")
 set(CPACK_PACKAGE_DESCRIPTION
     "Desktop application around the KIRVA web service (GTK 3, WebKitGTK 4.1).
-The service's pages open in a window of their own, with a menu bar, a journal of
-the pages loaded and the navigations, and the window's size and place kept from
-one run to the next. Addresses of other sites open in the default web browser;
-sign-in links of the kirva-desktop: scheme are handed to the running window.")
+The service's pages open in a window of their own, with a menu bar, a
+journal of the pages loaded and the navigations, and the window's size and
+place kept from one run to the next. Addresses of other sites open in the
+default web browser; sign-in links of the kirva-desktop: scheme are handed
+to the running window.")
 set(CPACK_PACKAGE_CONTACT "KIRVA maintainers <maintainers@kirva.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

@@ -55,7 +55,7 @@ std::string segment_wildcard_regexp(const PatternOptions& options) {
 GeneratedRegexp generate_regular_expression(const PartList& parts, const PatternOptions& options) {
   GeneratedRegexp result;
   std::string& out = result.source;
-  out = "^";
+  out.push_back('^');
   size_t groups = 0;
   for (const Part& part : parts) {
     const std::string_view modifier = modifier_to_string(part.modifier);
