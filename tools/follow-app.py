@@ -1,8 +1,9 @@
 """Starts the application and runs until it and every instance it started in its place have
 ended. The application's relaunch starts a new process and ends the old one; the new one,
 orphaned, is handed to this process (a child subreaper), which then waits for it as well.
-SIGINT, SIGTERM and SIGHUP are passed on to the instances that run; after one of them, the
-exit status is 0 (the user stopped the application), else that of the last instance to end.
+After SIGINT, SIGTERM or SIGHUP, the instances that run are sent SIGTERM (SIGKILL to those
+still there 10 s later) and the exit status is 0: the user stopped the application. Otherwise
+it is that of the last instance to end.
 
     python3 tools/follow-app.py PATH-TO-kirva-desktop [ARGUMENT...]
 """
@@ -66,10 +67,10 @@ def main():
             except ProcessLookupError:
                 pass
 
-    def stop(signum, _frame):
-        stopping.append(signum)
-        signalled.clear()
-        pass_on(signum)
+    def stop(_signum, _frame):
+        if not stopping:
+            stopping.append(time.monotonic())
+        pass_on(signal.SIGTERM)
 
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, stop)
@@ -87,6 +88,9 @@ def main():
             # An instance being relaunched when the signal came is handed over after it.
             if stopping:
                 pass_on(signal.SIGTERM)
+                if time.monotonic() - stopping[0] > 10:
+                    signalled.clear()
+                    pass_on(signal.SIGKILL)
             time.sleep(0.1)
             continue
         is_instance = name_of(info.si_pid) == instance_name
