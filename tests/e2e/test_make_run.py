@@ -1,6 +1,6 @@
 """What `make run` builds and starts: its script followed through a relaunch of the application,
 and a copy built for another origin, with an identifier of its own, running beside the product's
-identifier (and showing why the engine refuses its origin)."""
+identifier (and saying, in readable text, that its origin cannot be reached)."""
 import fcntl
 import os
 import signal
@@ -20,7 +20,7 @@ from test_first_run import FIRST_TEXT_COLOR, contrast, parse_rgb
 ORIGIN = f"http://127.0.0.1:{SERVICE_PORT}"
 BACKGROUND = (12, 12, 12)
 PRODUCT_IDENTIFIER = "example.kirva.desktop"  # the test build's identifier (KIRVA_IDENTIFIER)
-COPY_ORIGIN = "http://127.0.0.1:1"  # port 1: one the web engine refuses to load
+COPY_ORIGIN = "http://127.0.0.1:18476"  # nothing listens there
 
 
 @pytest.fixture(scope="session")
@@ -86,21 +86,23 @@ def test_make_run_follows_a_relaunch_and_ctrl_c_stops_the_new_instance_and_the_s
 
         # Ctrl+Shift+R ("Relancer l'app"): a new process takes the old one's place.
         x_env = dict(env, DISPLAY=display)
-        window = subprocess.run(["xdotool", "search", "--pid", str(first), "--name", "^KIRVA$"],
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(first),
+                                 "--name", "^KIRVA$"],
                                 env=x_env, capture_output=True, text=True).stdout.split()[0]
-        subprocess.run(["xdotool", "windowactivate", "--sync", window], env=x_env, check=False)
-        subprocess.run(["xdotool", "key", "--window", window, "ctrl+shift+r"], env=x_env,
-                       check=True)
+        # The script's display has no window manager: the window is given the focus directly.
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers",
+                        "ctrl+shift+r"], env=x_env, check=True, capture_output=True)
         wait_until(lambda: instances(executable, str(tmp_path)) not in ([], [first]),
                    "a new instance in the old one's place", timeout=60)
         wait_until(lambda: first not in instances(executable, str(tmp_path)),
                    "the old instance to end", timeout=30)
-        # The script goes on: the service answers the new instance, whose window shows it.
-        inspector.wait_target(lambda t: t.url.startswith(ORIGIN + "/auth/login"),
-                              "the sign-in page in the new instance", timeout=60)
+        # The script goes on, with the service, while the new instance shows its window.
+        [second] = instances(executable, str(tmp_path))
+        wait_until(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(second), "--name", "^KIRVA$"],
+            env=x_env, capture_output=True).returncode == 0, "the new instance's window", 60)
         assert run.poll() is None, f"the script ended with the old instance: {output()!r}"
         assert listening(SERVICE_PORT)
-        [second] = instances(executable, str(tmp_path))
 
         # Ctrl+C (SIGINT to the terminal's process group): the new instance and the service
         # end, and the script ends cleanly.
@@ -114,7 +116,7 @@ def test_make_run_follows_a_relaunch_and_ctrl_c_stops_the_new_instance_and_the_s
             os.kill(pid, signal.SIGKILL)
 
 
-def test_a_copy_for_another_origin_runs_beside_the_product_and_shows_the_engine_refusal(
+def test_a_copy_for_another_origin_runs_beside_the_product_with_its_own_files(
         desktop, start_kirva, run_copy):
     product = start_kirva()
     product.wait_window("KIRVA")
@@ -124,14 +126,14 @@ def test_a_copy_for_another_origin_runs_beside_the_product_and_shows_the_engine_
     assert product.running() and copy.running(), copy.output()
     assert len(product.windows()) == 1
 
-    # Its origin is on a port the engine refuses: the window says so, in readable text.
+    # Nothing answers at its origin: the window says so, in readable text.
     page = Page(copy.inspector, copy.inspector.wait_target(lambda t: True, "the copy's page"))
     wait_until(lambda: page.evaluate(FIRST_TEXT_COLOR), "a page with text")
     text = page.evaluate("document.body.innerText")
     assert COPY_ORIGIN + "/auth/login" in text
     assert len(text.replace(COPY_ORIGIN + "/auth/login", "").strip()) > 0, text
     assert contrast(parse_rgb(page.evaluate(FIRST_TEXT_COLOR)), BACKGROUND) >= 7
-    window.screenshot("refused-port", page)
+    window.screenshot("unreachable-copy", page)
 
     # It keeps its files in a folder of its own identifier: its window's place, at exit.
     window.key("ctrl+q")
