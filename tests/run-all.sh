@@ -34,6 +34,7 @@ cmake -S . -B build-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \
 cmake --build build-e2e -j "$jobs"
 ctest --test-dir build-e2e --output-on-failure -L e2e
 
-echo "== Debian package (make package): contents, dependencies, the packaged executable"
-JOBS=$jobs timeout 1800 tools/make-package.sh build-package
+echo "== Debian package (make package): contents, dependencies, lintian, the packaged executable"
+# Built for a loopback origin, so the check sees the packaged executable load it.
+JOBS=$jobs KIRVA_WEB_ORIGIN=http://127.0.0.1:18479 timeout 1800 tools/make-package.sh build-package
 timeout 300 tests/package/check-deb.sh build-package

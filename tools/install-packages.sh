@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line that are not installed yet.
+# Installs the Debian packages named on the command line that are not installed yet. One
+# query asks the package database about the whole list.
 set -euo pipefail
+[ $# -eq 0 ] && exit 0
+# One line per package the database knows ("ii " is installed); unknown ones are missing.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "$@" 2>/dev/null |
+  awk '$1 == "ii" { print $2 }' || true)
 missing=()
 for pkg in "$@"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
+  grep -qxF -- "$pkg" <<<"$installed" || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
