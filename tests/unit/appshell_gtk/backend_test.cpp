@@ -200,6 +200,73 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
   EXPECT_EQ(position_of(events, "call with a wrong key"), events.size());
 }
 
+// Runs the default main context until `done` holds or `seconds` pass.
+template <class Done>
+bool iterate_until(Done done, int seconds = 20) {
+  gint64 deadline = g_get_monotonic_time() + gint64{seconds} * G_USEC_PER_SEC;
+  while (!done() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
+  return done();
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                        std::string* failure) {
+  *failure = error->message;
+  return TRUE;
+}
+
+// What GLib and WebKit keep after the application is gone no longer reaches it: the web
+// context, which every webview keeps alive, has no download handler left and fails local page
+// requests; the application object has no menu action left that could be activated.
+TEST(GtkBackend, NothingReachesTheApplicationOnceItIsGone) {
+  AppCore core;
+  core.start_url = std::string(kBase) + "index.html";
+  core.allowed_prefixes = {kBase};
+  core.pages[std::string(kBase) + "index.html"] = html("page");
+  WebKitWebContext* context = nullptr;
+  GtkApplication* application = nullptr;
+  bool action_while_running = false;
+  core.on_ready = [&](AppCore& c) {
+    context = WEBKIT_WEB_CONTEXT(g_object_ref(c.app->web_context.get()));
+    application = GTK_APPLICATION(g_object_ref(c.app->application.get()));
+    menu::MenuItem item;
+    item.id = "reload";
+    item.text = "Recharger";
+    menu::MenuItem submenu;
+    submenu.kind = menu::ItemKind::submenu;
+    submenu.id = "view";
+    submenu.text = "Affichage";
+    submenu.items = {item};
+    menu::Menu bar;
+    bar.items = {submenu};
+    EXPECT_TRUE(backend::app_set_menu_bar(c.app, bar, {"KIRVA", "0.1.0"}));
+    action_while_running =
+        g_action_map_lookup_action(G_ACTION_MAP(application), "menu-item-1") != nullptr;
+    finish(c);
+  };
+
+  EXPECT_EQ(run_recording_app(core), 0);
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(application, nullptr);
+  EXPECT_TRUE(action_while_running);
+
+  EXPECT_EQ(g_action_map_lookup_action(G_ACTION_MAP(application), "menu-item-1"), nullptr);
+  EXPECT_FALSE(g_signal_has_handler_pending(
+      context, g_signal_lookup("download-started", WEBKIT_TYPE_WEB_CONTEXT), 0, FALSE));
+
+  GtkWidget* view = webkit_web_view_new_with_context(context);
+  g_object_ref_sink(view);
+  std::string failure;
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &failure);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "appshell://localhost/index.html");
+  EXPECT_TRUE(iterate_until([&] { return !failure.empty(); }));
+  EXPECT_EQ(failure, "the application is gone");
+
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+  g_object_unref(application);
+  g_object_unref(context);
+}
+
 GVariant* byte_array(std::string_view bytes) {
   return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
 }
