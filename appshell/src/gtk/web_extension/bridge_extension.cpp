@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -298,8 +299,8 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
     return promise;
   }
   std::string origin = frame_origin(document);
-  GVariant* parameters = g_variant_new("(ss@ayb@ay)", launch_key().c_str(), origin.c_str(),
-                                       bytes_variant(command, strlen(command)), raw, body);
+  GVariant* parameters = protocol::encode_invoke(
+      launch_key().c_str(), origin.c_str(), bytes_variant(command, strlen(command)), raw, body);
   WebKitUserMessage* message = webkit_user_message_new(protocol::kInvokeMessage, parameters);
   webkit_web_page_send_message_to_view(document.page, message, nullptr, on_invoke_reply,
                                        call.release());
@@ -382,17 +383,14 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 // An event for one of the page's listeners.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), protocol::kEventMessage) != 0) return FALSE;
-  GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(protocol::kEventFormat)))
-    return TRUE;
-  guint64 handler = 0;
-  const char* event_json = nullptr;
-  g_variant_get(parameters, "(t&s)", &handler, &event_json);
+  std::optional<protocol::EventDelivery> delivery =
+      protocol::decode_event(webkit_user_message_get_parameters(message));
+  if (!delivery) return TRUE;
   DocumentRef document = page_bridge(page).current;
   if (!document || !document->live()) return TRUE;
   JSCContext* context = document->context.get();
-  auto event = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, event_json));
-  if (event) run_callback(*document, static_cast<double>(handler), event.get());
+  auto event = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, delivery->event_json));
+  if (event) run_callback(*document, static_cast<double>(delivery->handler), event.get());
   // A listener that throws does not stop the next event.
   if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
   return TRUE;
