@@ -172,7 +172,7 @@ class App {
 class Builder {
  public:
   Builder();  // the shell's defaults
-  Builder& plugin(Facility facility);
+  Builder& facility(Facility added);
   // Registers shared state; a second value of the same type stops the process.
   template <class T>
   Builder& manage(std::shared_ptr<T> value) {

@@ -33,8 +33,8 @@ CoreHooks bridge_hooks() {
 
 Builder::Builder() = default;
 
-Builder& Builder::plugin(Facility facility) {
-  facilities_.push_back(std::move(facility));
+Builder& Builder::facility(Facility added) {
+  facilities_.push_back(std::move(added));
   return *this;
 }
 

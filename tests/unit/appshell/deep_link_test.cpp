@@ -29,7 +29,7 @@ class DeepLinkTest : public ::testing::Test {
     });
   }
   App build_with_deep_link() {
-    builder_.plugin(deep_link::init()).activate_window("main");
+    builder_.facility(deep_link::init()).activate_window("main");
     return testing::build(builder_);
   }
 
