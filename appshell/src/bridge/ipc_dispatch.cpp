@@ -13,19 +13,15 @@
 #include "bridge/find_grants.h"
 #include "bridge/ipc_dispatch.h"
 #include "core/core.h"
-#include "facilities/facility_commands.h"
 
 namespace appshell {
 namespace {
 
 constexpr std::string_view kFacilityPrefix = "plugin:";
 
+// The shell's built-in groups come first in the list, so a registered facility never takes
+// the name of one.
 void dispatch_to_facility(AppCore& core, CommandCall& call, const CommandText& text) {
-  if (const BuiltinGroup* group = find_builtin_group(text.facility)) {
-    if (!serve_from_table(group->commands, call))
-      call.responder.reject("Command " + std::string(text.name) + " not found");
-    return;
-  }
   // Held while the command runs: it may release the application meanwhile.
   std::shared_ptr<const std::vector<Facility>> facilities = core.facilities();
   for (const Facility& facility : *facilities) {

@@ -12,6 +12,7 @@
 #include "bridge/page_listeners.h"
 #include "core/backend.h"
 #include "core/core.h"
+#include "facilities/facility_commands.h"
 
 namespace appshell {
 namespace {
@@ -59,10 +60,14 @@ Builder& Builder::activate_window(std::string label) {
 }
 
 Result<App> Builder::build(Context context) {
+  // The shell's own command groups first, then the registered facilities in their order.
+  std::vector<Facility> all = builtin_groups();
+  for (Facility& registered : facilities_) all.push_back(std::move(registered));
+  facilities_.clear();
   auto core = std::make_shared<AppCore>(
-      CoreParts{std::move(context), std::move(facilities_), std::move(states_),
-                std::move(command_handler_), std::move(menu_handlers_), std::move(setup_),
-                draw_bridge_key(), bridge_hooks(), std::move(activate_label_)});
+      CoreParts{std::move(context), std::move(all), std::move(states_), std::move(command_handler_),
+                std::move(menu_handlers_), std::move(setup_), draw_bridge_key(), bridge_hooks(),
+                std::move(activate_label_)});
 
   Result<backend::NativeAppPtr> native = backend::app_create(*core, core->context().identifier);
   if (!native) return native.error();

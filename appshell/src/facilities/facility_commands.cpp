@@ -1,13 +1,13 @@
 #include "facilities/facility_commands.h"
 
-#include <array>
+#include <utility>
 
 namespace appshell {
 
-const BuiltinGroup* find_builtin_group(std::string_view name) {
+std::vector<Facility> builtin_groups() {
   // The image, menu and resources groups exist but serve no command yet: their granted
   // commands are answered "not found".
-  static const std::array<BuiltinGroup, 8> groups{{
+  const std::pair<std::string_view, std::span<const CommandEntry>> groups[] = {
       {"app", app_commands()},
       {"event", event_commands()},
       {"image", {}},
@@ -16,10 +16,15 @@ const BuiltinGroup* find_builtin_group(std::string_view name) {
       {"resources", {}},
       {"webview", webview_commands()},
       {"window", window_commands()},
-  }};
-  for (const BuiltinGroup& group : groups)
-    if (group.name == name) return &group;
-  return nullptr;
+  };
+  std::vector<Facility> facilities;
+  for (const auto& [name, commands] : groups) {
+    Facility group;
+    group.name = std::string(name);
+    group.on_command = [commands](CommandCall& call) { return serve_from_table(commands, call); };
+    facilities.push_back(std::move(group));
+  }
+  return facilities;
 }
 
 std::string to_reply(const nlohmann::json& value) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,12 +20,10 @@ namespace appshell {
 
 class AppCore;
 
-// The shell's built-in command groups, served without registration.
-struct BuiltinGroup {
-  std::string_view name;
-  std::span<const CommandEntry> commands;
-};
-const BuiltinGroup* find_builtin_group(std::string_view name);
+// The shell's built-in command groups (app, event, image, menu, path, resources, webview,
+// window) as facilities that only serve commands. The builder puts them before the registered
+// facilities, so the bridge finds them first and needs to know nothing of them.
+std::vector<Facility> builtin_groups();
 
 std::span<const CommandEntry> app_commands();
 std::span<const CommandEntry> event_commands();

@@ -8,19 +8,11 @@
 #include "appshell/window.h"
 #include "bridge/page_events.h"
 #include "bridge/page_listeners.h"
-#include "core/backend.h"
 #include "core/core.h"
 #include "facilities/facility_commands.h"
 
 namespace appshell {
 namespace {
-
-// The event object a page's listener receives, as JSON text.
-std::string event_object(const PageListener& listener, std::string_view event,
-                         const nlohmann::json& payload) {
-  nlohmann::json delivered{{"event", event}, {"id", listener.id}, {"payload", payload}};
-  return delivered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // The window of a target: a label, or an object with a label.
 std::optional<std::string> target_label(const nlohmann::json& target) {
@@ -77,18 +69,6 @@ constexpr CommandEntry kCommands[] = {
 };
 
 }  // namespace
-
-void deliver_to_pages(AppCore& core, std::string_view event, std::string_view payload,
-                      std::optional<std::string_view> window_label) {
-  nlohmann::json value = nlohmann::json::parse(payload, nullptr, false);
-  if (value.is_discarded()) value = nullptr;
-  for (const PageListener& listener : page_listeners(core).of_event(event, window_label)) {
-    const WindowEntry* window = core.find_window(listener.window_label);
-    if (!window || !window->native) continue;
-    (void)backend::window_deliver_event(window->native, listener.handler,
-                                        event_object(listener, event, value));
-  }
-}
 
 std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) {
   std::optional<double> handler = arg_number(call, "handler");
