@@ -17,8 +17,6 @@
 namespace appshell {
 namespace {
 
-constexpr std::string_view kFacilityPrefix = "plugin:";
-
 // The shell's built-in groups come first in the list, so a registered facility never takes
 // the name of one.
 void dispatch_to_facility(AppCore& core, CommandCall& call, const CommandText& text) {
@@ -34,15 +32,6 @@ void dispatch_to_facility(AppCore& core, CommandCall& call, const CommandText& t
 }
 
 }  // namespace
-
-CommandText split_command(std::string_view command) {
-  if (!command.starts_with(kFacilityPrefix)) return CommandText{false, {}, command};
-  std::string_view rest = command.substr(kFacilityPrefix.size());
-  size_t bar = rest.find('|');
-  if (bar == std::string_view::npos) return CommandText{true, rest, {}};
-  std::string_view name = rest.substr(bar + 1);
-  return CommandText{true, rest.substr(0, bar), name.substr(0, name.find('|'))};
-}
 
 void core_ipc_request(AppCore& core, std::string_view label, std::string_view origin,
                       std::string_view command, std::string_view key, InvokeBody body,
