@@ -68,9 +68,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   const CoreHooks& hooks() const { return hooks_; }
   const std::string& activate_label() const { return activate_label_; }
 
-  // The facilities in registration order. They are fixed once the application is built; the
-  // list stays valid for whoever holds it, even when a hook that runs meanwhile releases the
-  // application.
+  // The shell's built-in command groups, then the registered facilities in registration
+  // order. They are fixed once the application is built; the list stays valid for whoever
+  // holds it, even when a hook that runs meanwhile releases the application.
   std::shared_ptr<const std::vector<Facility>> facilities() const { return facilities_; }
   // Copies of the handlers, so that one may replace or release them while it runs.
   CommandHandler command_handler() const { return command_handler_; }
