@@ -18,11 +18,14 @@ std::vector<Facility> builtin_groups() {
       {"window", window_commands()},
   };
   std::vector<Facility> facilities;
-  for (const auto& [name, commands] : groups) {
-    Facility group;
-    group.name = std::string(name);
-    group.on_command = [commands](CommandCall& call) { return serve_from_table(commands, call); };
-    facilities.push_back(std::move(group));
+  for (const auto& group : groups) {
+    std::span<const CommandEntry> commands = group.second;
+    Facility facility;
+    facility.name = std::string(group.first);
+    facility.on_command = [commands](CommandCall& call) {
+      return serve_from_table(commands, call);
+    };
+    facilities.push_back(std::move(facility));
   }
   return facilities;
 }
