@@ -178,6 +178,16 @@ TEST_F(WindowStateTest, TheWindowSystemsAnswersToARestoreAreNotRecordedAsMoves) 
   EXPECT_EQ(file_text(), encode_window_state({{"main", record(1100, 700, 300, 250, 200, 100)}}));
 }
 
+TEST_F(WindowStateTest, ARestoreThatChangesNothingLeavesTheNextMoveToTheUser) {
+  write_file(encode_window_state({{"main", record(1280, 800, 30, 40, 5, 6)}}));
+  start();
+  mock::answer_moves_later(handle());
+  open("main", 30, 40, 1280, 800);
+
+  mock::fire_window_moved(handle(), "main", {300, 250});
+  EXPECT_EQ(saved("main"), record(1280, 800, 300, 250, 30, 40));
+}
+
 TEST_F(WindowStateTest, ASizeNoMonitorCanShowIsReplacedByTheConfiguredOne) {
   write_file(encode_window_state({{"main", record(20000, 20000, 100, 60, 5, 6)}}));
   start();

@@ -142,10 +142,13 @@ Status WindowStateStore::restore(const WebviewWindow& window, uint32_t flags) {
     kept.width = view->inner_size.width;
     kept.height = view->inner_size.height;
   }
+  // A window already where and as large as the record says gets no answer to wait for.
   RestoreTarget target = restore_target(steps);
+  Result<WindowView> before = read_window(window);
+  bool changes = (target.position || target.size) && !(before && reports_target(*before, target));
   {
     std::lock_guard lock(cache_lock_);
-    if (target.position || target.size)
+    if (changes)
       settling_[window.label()] = Settling{target, std::chrono::steady_clock::now()};
     else
       settling_.erase(window.label());
