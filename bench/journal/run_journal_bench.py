@@ -126,6 +126,9 @@ def measure(kirva, service, rows):
             assert journal_page.evaluate(FILL % (rows, rows)) is True
             journal_page.wait_value("window.__filled", True, LONG)
             journal_page.wait_frames_drawn(LONG)
+            shown = journal_page.evaluate("[document.getElementById('out').childElementCount,"
+                                          " document.getElementById('out').textContent.length]")
+            print(f"{shown[0]} rows of {shown[1]} characters in all", flush=True)
 
             journal_page.evaluate(COPY)
             click_ms, copy_ms = wait_until(lambda: journal_page.evaluate("window.__bench"),
