@@ -34,7 +34,8 @@ TEST(BridgeKey, Z85MatchesTheReferenceVectorAndKeysDifferPerDraw) {
 }
 
 // The arguments reader gives exactly what the JSON library's own reader gives: the same value
-// with the same number kinds, or a discarded value.
+// with the same number kinds, or a discarded value. (Lone surrogates, which the library
+// refuses, are read as U+FFFD: see the next test.)
 std::string read_as_library(std::string_view text) {
   nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   return value.is_discarded() ? "discarded" : value.dump();
@@ -57,8 +58,6 @@ TEST(JsonArguments, ReadLikeTheLibrary) {
       R"({"a":})",
       R"({"a" 1})",
       R"([1,])",
-      R"("\ud83d")",
-      R"("\ude00x")",
       R"("\u12")",
       R"("\x")",
       "\"a\x01\"",
@@ -87,6 +86,8 @@ TEST(JsonArguments, ReadLikeTheLibrary) {
                                            "\\u0001",
                                            "\\u00e9",
                                            "\\ud83d\\ude00",
+                                           "\\ud83d",
+                                           "\\ude00",
                                            "\xc3\xa9",
                                            "\xe2\x80\xa2",
                                            "\xf0\x9f\x98\x80",
@@ -98,10 +99,41 @@ TEST(JsonArguments, ReadLikeTheLibrary) {
         "{\"kind\":\"page\",\"n\":" + std::to_string(random() % 1000) + ",\"detail\":\"";
     for (int i = random() % 200; i > 0; --i) text += pieces[random() % pieces.size()];
     text += "\"}";
-    EXPECT_EQ(read_as_bridge(text), read_as_library(text)) << text;
+    EXPECT_EQ(read_as_bridge(text), read_as_library(replace_lone_surrogates(text))) << text;
     text[random() % text.size()] = static_cast<char>(random() % 256);
-    EXPECT_EQ(read_as_bridge(text), read_as_library(text)) << text;
+    EXPECT_EQ(read_as_bridge(text), read_as_library(replace_lone_surrogates(text))) << text;
   }
+}
+
+// A surrogate without its other half (a page's text cut inside a character) is read as U+FFFD,
+// in keys and values, deep or not; pairs and everything else stay as they are.
+TEST(JsonArguments, LoneSurrogatesAreReadAsReplacementCharacters) {
+  const std::string deep_open(600, '['), deep_close(600, ']');
+  const struct {
+    std::string text;
+    std::string read;  // the value as the library writes it (UTF-8), or "discarded"
+  } cases[] = {
+      {R"("\ud83d")", "\"\uFFFD\""},
+      {R"("\ude00x")", "\"\uFFFDx\""},
+      {R"({"kind":"console","detail":"aaa\ud83d"})",
+       "{\"detail\":\"aaa\uFFFD\",\"kind\":\"console\"}"},
+      {R"({"\ud800":"a\udfff","\udc00k":1})", "{\"\uFFFD\":\"a\uFFFD\",\"\uFFFDk\":1}"},
+      {R"("\ud83d\ud83d\ude00")", "\"\uFFFD\U0001F600\""},
+      {R"("\ude00\ud83d")", "\"\uFFFD\uFFFD\""},
+      {R"("\ud83d\u0041")", "\"\uFFFDA\""},
+      {R"("\ud83d\n")", "\"\uFFFD\\n\""},
+      {R"(["\uD83D\uDE00","\ud83d\ude00"])", "[\"\U0001F600\",\"\U0001F600\"]"},
+      // An escaped backslash followed by "ud83d" is no escape of a surrogate.
+      {R"("\\ud83d")", R"("\\ud83d")"},
+      // Nested deeper than the fast reader goes: the library reads it, after the same change.
+      {deep_open + R"("\udbff")" + deep_close, deep_open + "\"\uFFFD\"" + deep_close},
+      // Broken text stays broken.
+      {R"("\ud83d)", "discarded"},
+      {R"("\ud83d\u12")", "discarded"},
+      {R"("\ud83d\uzzzz")", "discarded"},
+      {R"({"a":"\ud83d",})", "discarded"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_as_bridge(c.text), c.read) << c.text.substr(0, 80);
 }
 
 TEST(CallerClassification, LocalOnlyForTheLocalSchemeAtLocalhost) {
