@@ -6,6 +6,7 @@ import shutil
 
 import pytest
 
+from harness import journal as journal_view
 from harness.menu_bar import MenuBar
 from harness.pages import html
 from harness.waiting import wait_until
@@ -22,6 +23,19 @@ ITEMS = {
     "Navigation": ["Précédent", "Suivant", "Accueil"],
     "Aide": ["KIRVA sur le web"],
 }
+
+
+# Page script: calls[name] is "pending" until the bridge's promise settles, then {value} or
+# {error}.
+TRACK = """
+window.calls = {};
+function invoke(name, cmd, args) {
+  calls[name] = 'pending';
+  window.__APPSHELL__.invoke(cmd, args).then(
+    function (value) { calls[name] = {value: value === undefined ? null : value}; },
+    function (error) { calls[name] = {error: String(error)}; });
+}
+"""
 
 
 def shown_script(service):
@@ -104,6 +118,42 @@ def test_ctrl_brackets_go_back_and_forward(service, start_kirva):
     wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN])
     window.key("ctrl+bracketright")
     wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN, "/explore/feed"])
+
+
+def test_back_and_forward_keep_the_bridge_and_the_reports(service, start_kirva):
+    # Each page says whether it was shown from the engine's page cache, and tracks its calls.
+    shown_from_cache = ("addEventListener('pageshow', function (event) { "
+                        + service.report("from cache", "location.pathname + ' ' + event.persisted")
+                        + " });")
+    for path in (SIGN_IN, "/explore/feed"):
+        service.page(path, html(script=shown_script(service) + shown_from_cache + TRACK))
+    app = start_kirva()
+    window = app.wait_window("KIRVA")
+    page = app.page(service.url(SIGN_IN))
+    wait_shown(service, [SIGN_IN])
+    journal_window, journal = journal_view.open_journal(app, window, page)
+    page.evaluate("location.href = '/explore/feed'")
+    wait_shown(service, [SIGN_IN, "/explore/feed"])
+
+    window.key("ctrl+bracketleft")  # "Précédent"
+
+    wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN])
+    assert service.reports("from cache")[-1] == f"{SIGN_IN} true"
+    back = app.page(service.url(SIGN_IN))
+    back.evaluate("(invoke('after back', 'debug_log', {kind: 'page', detail: 'answered'}), true)")
+    back.wait_value("calls['after back']", {"value": None})
+    back.evaluate("(console.error('après Précédent'), true)")
+    journal.wait_row(journal_view.row("console", "après Précédent"))
+
+    window.key("ctrl+bracketright")  # "Suivant"
+
+    wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN, "/explore/feed"])
+    assert service.reports("from cache")[-1] == "/explore/feed true"
+    forward = app.page(service.url("/explore/feed"))
+    forward.evaluate("(console.error('après Suivant'), true)")
+    journal.wait_row(journal_view.row("console", "après Suivant"))
+    forward.evaluate("(invoke('after forward', 'debug_log', {kind: 'page', detail: 'x'}), true)")
+    forward.wait_value("calls['after forward']", {"value": None})
 
 
 def test_ctrl_h_still_hides_the_application(service, start_kirva):

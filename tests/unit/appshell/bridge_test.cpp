@@ -1,15 +1,18 @@
 // The bridge's own pieces: the key's encoding and comparison, the reading of a call's JSON
-// arguments, the caller's classification, the grant lookup's order, and the opener's address
-// scope.
+// arguments, the rule for callback ids, the caller's classification, the grant lookup's order, and
+// the opener's address scope.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "appshell/access_rules.h"
 #include "bridge/bridge_key.h"
+#include "bridge/callback_id.h"
 #include "bridge/caller.h"
 #include "bridge/find_grants.h"
 #include "bridge/json_arguments.h"
@@ -134,6 +137,41 @@ TEST(JsonArguments, LoneSurrogatesAreReadAsReplacementCharacters) {
       {R"({"a":"\ud83d",})", "discarded"},
   };
   for (const auto& c : cases) EXPECT_EQ(read_as_bridge(c.text), c.read) << c.text.substr(0, 80);
+}
+
+// The rule both sides of the bridge apply to a page's callback ids (the window's listen and the
+// web-process extension's dispatch) before converting them: a whole number from 1 to 2^53 - 1.
+// Run under UndefinedBehaviorSanitizer, this also shows nothing out of range is converted.
+TEST(CallbackIds, AreWholeNumbersFromOneToTheLargestExactInteger) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double number;
+    std::optional<uint64_t> id;
+  } cases[] = {
+      {1, 1},
+      {42, 42},
+      {9007199254740991.0, 9007199254740991u},
+      {0, std::nullopt},
+      {-0.0, std::nullopt},
+      {-1, std::nullopt},
+      {0.5, std::nullopt},
+      {1.5, std::nullopt},
+      {9007199254740992.0, std::nullopt},
+      {18446744073709551616.0, std::nullopt},
+      {1e300, std::nullopt},
+      {-1e300, std::nullopt},
+      {infinity, std::nullopt},
+      {-infinity, std::nullopt},
+      {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+      {std::numeric_limits<double>::denorm_min(), std::nullopt},
+      {std::numeric_limits<double>::max(), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(callback_id(c.number), c.id) << c.number;
+  // Counts and offsets start at 0.
+  EXPECT_EQ(exact_whole_number(0, 0), 0u);
+  EXPECT_EQ(exact_whole_number(-0.0, 0), 0u);
+  EXPECT_EQ(exact_whole_number(-1, 0), std::nullopt);
+  EXPECT_EQ(exact_whole_number(std::numeric_limits<double>::quiet_NaN(), 0), std::nullopt);
 }
 
 TEST(CallerClassification, LocalOnlyForTheLocalSchemeAtLocalhost) {
