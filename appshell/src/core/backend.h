@@ -108,6 +108,6 @@ Status open_uri(std::string_view uri);
 
 // Process relaunch: starts a new instance of the executable, then ends this process with
 // status 0 without exit processing.
-[[noreturn]] void relaunch();
+[[noreturn]] void relaunch(NativeApp* app);
 
 }  // namespace appshell::backend

@@ -216,7 +216,7 @@ Result<PhysicalPosition> cursor_position(NativeApp*) {
   return PhysicalPosition{960, 540};
 }
 
-[[noreturn]] void relaunch() {
+[[noreturn]] void relaunch(NativeApp*) {
   throw mock::Relaunch{};
 }
 
