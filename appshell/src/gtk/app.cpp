@@ -88,6 +88,8 @@ Result<NativeAppPtr> app_create(AppCore& core, std::string_view app_id) {
   if (!g_application_id_is_valid(id.c_str()))
     return make_error(ErrorKind::invalid_argument, "not a valid application identifier: " + id);
   NativeAppPtr app(new NativeApp(core));
+  // Read now, before an upgrade can replace the file: a relaunch starts what is installed there.
+  app->executable = installed_executable();
   app->application = GObjectPtr<GtkApplication>::adopt(
       gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
   if (!app->application)

@@ -34,6 +34,7 @@ struct NativeApp {
   GObjectPtr<WebKitWebContext> web_context;  // made with the first window
   std::vector<std::unique_ptr<NativeWindow>> windows;
   std::string bridge_key;  // this launch's page-command key, handed to the bridge's extension
+  std::string executable;  // the executable's installed path, read at start-up (system.cpp)
   bool ready = false;      // core_ready has run
   std::optional<int> exit_code;
   // Idle callbacks still to run that point at the application: removed with it.
@@ -41,6 +42,8 @@ struct NativeApp {
 };
 
 NativeWindow* find_window(NativeApp& app, std::string_view label);
+// system.cpp: the path this process's executable was started from.
+std::string installed_executable();
 NativeWindow* find_window_by_view(NativeApp& app, WebKitWebView* webview);
 
 // webview_policy.cpp

@@ -92,6 +92,12 @@ Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_
   return {};
 }
 
+Status window_release_callback(NativeWindow* window, uint64_t handler) {
+  if (!window->info.open) return closed_window();
+  record(window, "release", std::to_string(handler));
+  return {};
+}
+
 Status window_show(NativeWindow* window) {
   if (!window->info.open) return closed_window();
   record(window, "show");
@@ -213,7 +219,7 @@ Result<PhysicalPosition> cursor_position(NativeApp*) {
   return PhysicalPosition{960, 540};
 }
 
-[[noreturn]] void relaunch() {
+[[noreturn]] void relaunch(NativeApp*) {
   throw mock::Relaunch{};
 }
 
