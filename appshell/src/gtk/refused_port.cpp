@@ -1,7 +1,10 @@
 // Addresses the engine refuses for their port (a bad port: SMTP, IRC, SIP... on an http or
-// https address). WebKit reports no failed load for them: the main frame's load starts, then
-// commits an empty page, and only the page's console hears why. The window shows the load-error
-// page instead, with the engine's own words for that refusal, as for any other failed load.
+// https address). When the webview is asked to load one (a window's start address, a
+// navigation the application asks for), WebKit lets the navigation policy decide, starts the
+// load, then commits an empty page: no failed load is reported, and only the page's console
+// hears why. The window shows the load-error page instead, with the engine's own words for
+// that refusal, as for any other failed load. (A page's own navigation to such an address is
+// dropped before it reaches the policy; the page stays.)
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,7 +35,7 @@ void note_allowed_navigation(NativeWindow& window, const std::string& uri) {
 bool follow_refused_load(NativeWindow& window, WebKitLoadEvent event) {
   switch (event) {
     case WEBKIT_LOAD_STARTED: {
-      // Frames' navigations are noted too, but only the main frame's load starts here.
+      // Only the main frame's loads start here.
       const gchar* uri = webkit_web_view_get_uri(window.webview);
       window.refused_load.reset();
       if (uri && !window.refused_port_uri.empty() && window.refused_port_uri == uri)
