@@ -23,6 +23,8 @@ struct NativeWindow {
   GtkWindow* window = nullptr;               // the toplevel; GTK owns it until it is destroyed
   WebKitWebView* webview = nullptr;          // the window's only child
   bool load_committed = false;               // the current load was reported as started
+  std::string refused_port_uri;              // a navigation let through to a bad port
+  std::optional<std::string> refused_load;   // the current load is that one: the engine refuses it
   GdkRectangle last_configure{};             // to tell a move from a resize
   std::optional<GdkRectangle> hidden_frame;  // where the window was when it was hidden
 };
@@ -50,6 +52,15 @@ NativeWindow* find_window_by_view(NativeApp& app, WebKitWebView* webview);
 void connect_webview_signals(NativeWindow& window);
 // load_error_page.cpp: a page that cannot be loaded shows light text on the dark background.
 void show_readable_load_errors(NativeWindow& window);
+// Shows the load-error page for `uri` with `message` in place of the window's page.
+void show_load_error(NativeWindow& window, const std::string& uri, const std::string& message);
+// refused_port.cpp: an address the engine refuses for its port shows the load-error page.
+// Each navigation the policy lets through is noted; each main-frame load event is followed,
+// and true means the event belongs to a refused load, which is not reported as a page load.
+void note_allowed_navigation(NativeWindow& window, const std::string& uri);
+bool follow_refused_load(NativeWindow& window, WebKitLoadEvent event);
+// web_context.cpp: a web context whose sites' storage and cache are the application's own.
+GObjectPtr<WebKitWebContext> new_web_context(const NativeApp& app);
 // window.cpp
 void connect_window_signals(NativeWindow& window);
 void disconnect_signals(NativeWindow& window);
