@@ -27,9 +27,17 @@ struct UrlRecord {
 };
 
 struct UrlAccess {
-  class Parser;  // url_parser.cpp
-  // The basic URL parser without state override.
+  class Parser;        // url_parser.cpp
+  struct CommonShape;  // url_common_shape.cpp
+  // The basic URL parser without state override: the straight-line path for the common shape
+  // of an absolute address, the state machine for every other input.
   static std::optional<Url> parse(std::string_view input, const Url* base);
+  // The straight-line path alone, on the input as given (before any cleanup): true when the
+  // input has the common shape and `url` (a default Url) now holds the result; false, with
+  // `url` untouched, for any input it is not sure of.
+  static bool parse_common_shape(std::string_view input, Url& url);
+  // The state machine alone, for every input. parse() gives the same result.
+  static std::optional<Url> parse_with_state_machine(std::string_view input, const Url* base);
   static UrlRecord to_record(const Url& url);
   // The URL serializer, keeping the component offsets.
   static Url from_record(const UrlRecord& record);

@@ -586,9 +586,18 @@ class UrlAccess::Parser {
   int default_port_ = -1;  // of the scheme; -1 when it has none
 };
 
-std::optional<Url> UrlAccess::parse(std::string_view input, const Url* base) {
+std::optional<Url> UrlAccess::parse_with_state_machine(std::string_view input, const Url* base) {
   std::string scratch;
   std::optional<Url> url(std::in_place);  // returned as it is: no move of the Url
+  Parser parser(clean_input(input, scratch), base, *url);
+  if (!parser.run()) url.reset();
+  return url;
+}
+
+std::optional<Url> UrlAccess::parse(std::string_view input, const Url* base) {
+  std::optional<Url> url(std::in_place);
+  if (parse_common_shape(input, *url)) return url;
+  std::string scratch;
   Parser parser(clean_input(input, scratch), base, *url);
   if (!parser.run()) url.reset();
   return url;
