@@ -21,9 +21,8 @@ namespace urlkit {
 struct CommonShapeScan {
   enum class Reached : uint8_t {
     nothing,    // the state machine starts from the beginning
-    host,       // a scheme and "//", then an authority of plain bytes whose host must go
-                // through the host parser (a special URL's domain ending in a number): the
-                // state machine starts at the authority state, after the "//"
+    authority,  // a scheme and "//" followed by a byte the cleanup keeps and that is no slash:
+                // the state machine starts at the authority state, after the "//"
     path,       // scheme and authority as they are serialised: the state machine starts at
                 // the path start state, at authority_end
     everything  // the input is the common shape

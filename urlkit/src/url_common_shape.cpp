@@ -75,18 +75,19 @@ CommonShapeScan scan_common_shape(std::string_view in) {
   const SchemeKind kind = scheme_kind(in.substr(0, colon));
   if (kind == SchemeKind::file) return scan;
   scan.special = kind != SchemeKind::not_special;
-  // Exactly two slashes: a third one (or a backslash) is skipped by the standard's parser.
+  // Exactly two slashes: a third one (or a backslash) is skipped by the standard's parser, and
+  // so is a tab or newline that the cleanup removes from before one.
   const size_t host_start = colon + 3;
-  if (n < host_start || in[colon + 1] != '/' || in[colon + 2] != '/' ||
-      (host_start < n && (in[host_start] == '/' || in[host_start] == '\\')))
+  if (n < host_start || in[colon + 1] != '/' || in[colon + 2] != '/') return scan;
+  if (host_start < n &&
+      (in[host_start] == '/' || in[host_start] == '\\' || ascii::is_tab_or_newline(in[host_start])))
     return scan;
-  if (!scan_authority(in, host_start, default_port_of(kind), scan)) return scan;
   scan.colon = static_cast<uint32_t>(colon);
+  scan.reached = Reached::authority;
+  if (!scan_authority(in, host_start, default_port_of(kind), scan)) return scan;
   // A special URL's domain that ends in a number is an IPv4 address, serialised anew.
-  if (scan.special && ends_in_a_number(in.substr(host_start, scan.host_end - host_start))) {
-    scan.reached = Reached::host;
+  if (scan.special && ends_in_a_number(in.substr(host_start, scan.host_end - host_start)))
     return scan;
-  }
   scan.reached = Reached::path;
 
   size_t i = scan.authority_end;

@@ -134,11 +134,11 @@ class UrlAccess::Parser {
   }
 
   // Where the states start. The straight-line path's prefix is the same in the cleaned input:
-  // a scheme and "//" followed by a host, or the scheme and the authority as the states
-  // would write them.
+  // a scheme and "//" followed by the authority, or the scheme and the authority as the
+  // states would write them.
   State start(const CommonShapeScan& known) {
     using Reached = CommonShapeScan::Reached;
-    if (known.reached == Reached::host) {
+    if (known.reached == Reached::authority) {
       buf_.append(in_.data(), known.colon + 1);
       set_scheme_end(known.colon);
       p_ = known.colon + 3;
