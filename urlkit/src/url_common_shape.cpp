@@ -20,6 +20,9 @@ constexpr size_t kNotCommon = std::string_view::npos;
 // leading C0 control or space (trimmed by the input cleanup) is no scheme byte, so such an input
 // goes to the state machine.
 size_t scheme_end(std::string_view in) {
+  // The schemes of most addresses without the loop.
+  if (in.substr(0, 5) == "http:") return 4;
+  if (in.substr(0, 6) == "https:") return 5;
   if (in.empty() || in[0] < 'a' || in[0] > 'z') return kNotCommon;
   size_t i = 1;
   while (i < in.size() && byte_class::of(byte_class::kSchemeChar, in[i]) == byte_class::kSchemeByte)
@@ -50,17 +53,26 @@ bool scan_authority(std::string_view in, size_t begin, int default_port, CommonS
   return i == n || in[i] == '/' || in[i] == '?' || in[i] == '#';
 }
 
+// Path bytes the scan stops at: zero for a byte the path copies as it is, "/" included; else
+// nonzero: a byte to encode, "\", "?", "#", and "." and "%", which may start a dot segment.
+constexpr byte_class::Table common_path_table() {
+  byte_class::Table t{};
+  for (int b = 0; b < 256; ++b) t[b] = byte_class::kPath[b] & ~byte_class::kSlash;
+  t['.'] = t['%'] = 1;
+  return t;
+}
+constexpr byte_class::Table kCommonPath = common_path_table();
+
 // The path from `i` (a "/") on, up to "?", "#" or the end: segments copied as they are, none
 // starting with "." or "%" (only those can be dot segments), no byte to encode, no "\". Returns
 // where the path ends, or kNotCommon.
 size_t scan_path(std::string_view in, size_t i) {
   const size_t n = in.size();
-  while (i < n && in[i] == '/') {
-    ++i;
-    if (i < n && (in[i] == '.' || in[i] == '%')) return kNotCommon;
-    i = byte_class::skip_zero_class(byte_class::kPath, in, i);
+  while (true) {
+    i = byte_class::skip_zero_class(kCommonPath, in, i + 1);
+    if (i == n || in[i] == '?' || in[i] == '#') return i;
+    if ((in[i] != '.' && in[i] != '%') || in[i - 1] == '/') return kNotCommon;
   }
-  return i == n || in[i] == '?' || in[i] == '#' ? i : kNotCommon;
 }
 
 }  // namespace
