@@ -1,18 +1,23 @@
 #!/usr/bin/python3
 """The URL parser's figures per input set (wpt, typical, docs; see url_sets.h):
 
-- ns/URL: the time per address of urlkit_url_bench (google-benchmark), the median of
-  --repetitions runs of --min-time seconds each. Depends on the machine and its load: compare
-  figures taken one after another on the same machine.
+- ns/URL: the time per address of urlkit_url_bench (google-benchmark): the median, and the
+  range, of --rounds runs of --min-time seconds each. Depends on the machine and its load: with
+  several --build folders (say a build of the code before a change and one after), each round
+  runs every build once, in turn and in alternating order, so that a change of load touches
+  them alike.
 - instr/URL, branches/URL and the mispredictions per URL: callgrind (valgrind) on
   urlkit_url_parse_count, which parses the set once to warm up and once counted. Instructions are
   exact and independent of the load; mispredictions come from callgrind's branch predictor
   simulation (--branch-sim=yes), the same model for every build: "cond miss" are mispredicted
   conditional branches, "ind miss" mispredicted indirect branches (jump tables, calls through a
-  pointer). Allocation and freeing are counted as part of a parse.
+  pointer or the PLT). Allocation and freeing are counted as part of a parse.
 
-Usage: bench/url/url-figures.py [--build DIR] [--sets wpt,typical,docs] [--min-time S]
-       [--repetitions N] [--no-time] [--no-callgrind]
+Hardware counters (perf stat) are not used: they are missing on many virtual machines, and
+callgrind's counts are exact and comparable from one machine to another.
+
+Usage: bench/url/url-figures.py [--build DIR ...] [--sets wpt,typical,docs] [--min-time S]
+       [--rounds N] [--no-time] [--no-callgrind]
 DIR is a build with KIRVA_BUILD_BENCH=ON, by default build-release, configured with
 -DCMAKE_BUILD_TYPE=Release; it needs the targets urlkit_url_bench and urlkit_url_parse_count.
 Not part of `make test`."""
@@ -34,21 +39,30 @@ BENCHMARKS = {
 }
 
 
-def times_per_set(bench, sets, min_time, repetitions):
-    """ns/URL per set: the median over the repetitions."""
+def run_bench(bench, sets, min_time):
+    """ns/URL per set from one run of the benchmark."""
     pattern = "^(" + "|".join(BENCHMARKS[s] for s in sets) + ")$"
     out = subprocess.run(
         [bench, "--benchmark_filter=" + pattern, "--benchmark_format=json",
-         "--benchmark_min_time=%g" % min_time, "--benchmark_repetitions=%d" % repetitions,
-         "--benchmark_report_aggregates_only=false"],
+         "--benchmark_min_time=%g" % min_time],
         check=True, capture_output=True, text=True).stdout
-    runs = {}
-    for run in json.loads(out)["benchmarks"]:
-        if run.get("run_type") != "iteration":
-            continue
-        runs.setdefault(run["run_name"], []).append(run["time_per_address"] * 1e9)
-    return {s: (statistics.median(runs[BENCHMARKS[s]]), min(runs[BENCHMARKS[s]]),
-                max(runs[BENCHMARKS[s]])) for s in sets}
+    names = {BENCHMARKS[s]: s for s in sets}
+    return {names[run["name"]]: run["time_per_address"] * 1e9
+            for run in json.loads(out)["benchmarks"] if run["name"] in names}
+
+
+def times_per_build(benches, sets, min_time, rounds):
+    """Per build, per set: (median, min, max) ns/URL over the rounds."""
+    runs = [{s: [] for s in sets} for _ in benches]
+    for r in range(rounds):
+        order = list(range(len(benches)))
+        if r % 2:
+            order.reverse()
+        for b in order:
+            for s, t in run_bench(benches[b], sets, min_time).items():
+                runs[b][s].append(t)
+    return [{s: (statistics.median(v), min(v), max(v)) for s, v in per_set.items()}
+            for per_set in runs]
 
 
 def callgrind_counts(driver, set_name, workdir):
@@ -76,46 +90,51 @@ def callgrind_counts(driver, set_name, workdir):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default=os.path.join(REPO, "build-release"))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
+    parser.add_argument("--build", action="append")
     parser.add_argument("--sets", default="wpt,typical,docs")
-    parser.add_argument("--min-time", type=float, default=1.0)
-    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--min-time", type=float, default=0.5)
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--no-time", action="store_true")
     parser.add_argument("--no-callgrind", action="store_true")
     args = parser.parse_args()
+    builds = args.build or [os.path.join(REPO, "build-release")]
     sets = [s for s in args.sets.split(",") if s]
     unknown = [s for s in sets if s not in BENCHMARKS]
     if unknown:
         sys.exit("unknown set(s): " + ", ".join(unknown))
-    bench = os.path.join(args.build, "bench", "url", "urlkit_url_bench")
-    driver = os.path.join(args.build, "bench", "url", "urlkit_url_parse_count")
-    for program in ([] if args.no_time else [bench]) + ([] if args.no_callgrind else [driver]):
+    benches = [os.path.join(b, "bench", "url", "urlkit_url_bench") for b in builds]
+    drivers = [os.path.join(b, "bench", "url", "urlkit_url_parse_count") for b in builds]
+    for program in ([] if args.no_time else benches) + ([] if args.no_callgrind else drivers):
         if not os.access(program, os.X_OK):
             sys.exit("no %s: build it first" % program)
 
-    times = {} if args.no_time else times_per_set(bench, sets, args.min_time, args.repetitions)
-    counts = {}
+    times = ([{}] * len(builds) if args.no_time
+             else times_per_build(benches, sets, args.min_time, args.rounds))
+    counts = [{} for _ in builds]
     if not args.no_callgrind:
         with tempfile.TemporaryDirectory() as workdir:
-            counts = {s: callgrind_counts(driver, s, workdir) for s in sets}
+            for b, driver in enumerate(drivers):
+                counts[b] = {s: callgrind_counts(driver, s, workdir) for s in sets}
 
-    print("%-8s %7s %22s %10s %10s %10s %10s %10s" % (
-        "set", "inputs", "ns/URL (min-max)", "instr/URL", "cond/URL", "cond miss", "ind/URL",
-        "ind miss"))
-    for s in sets:
-        time_text = "-"
-        if s in times:
-            median, low, high = times[s]
-            time_text = "%.1f (%.1f-%.1f)" % (median, low, high)
-        inputs = "-"
-        per_url = ["-"] * 5
-        if s in counts:
-            n, c = counts[s]
-            inputs = str(n)
-            per_url = ["%.0f" % (c["Ir"] / n)] + [
-                "%.2f" % (c.get(e, 0) / n) for e in ("Bc", "Bcm", "Bi", "Bim")]
-        print("%-8s %7s %22s %10s %10s %10s %10s %10s" % (s, inputs, time_text, *per_url))
+    row = "%-8s %7s %24s %10s %10s %10s %10s %10s"
+    for b, build in enumerate(builds):
+        print(build)
+        print(row % ("set", "inputs", "ns/URL (min-max)", "instr/URL", "cond/URL", "cond miss",
+                     "ind/URL", "ind miss"))
+        for s in sets:
+            time_text = "-"
+            if s in times[b]:
+                median, low, high = times[b][s]
+                time_text = "%.1f (%.1f-%.1f)" % (median, low, high)
+            inputs = "-"
+            per_url = ["-"] * 5
+            if s in counts[b]:
+                n, c = counts[b][s]
+                inputs = str(n)
+                per_url = ["%.0f" % (c["Ir"] / n)] + [
+                    "%.2f" % (c.get(e, 0) / n) for e in ("Bc", "Bcm", "Bi", "Bim")]
+            print(row % (s, inputs, time_text, *per_url))
 
 
 if __name__ == "__main__":
