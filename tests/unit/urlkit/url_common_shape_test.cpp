@@ -197,27 +197,37 @@ TEST(UrlCommonShape, AgreesAgainstBases) {
 }
 
 // Every single-byte insertion and replacement, at every position of common-shape addresses,
-// with the bytes that decide the shape: both paths must still agree.
+// with the bytes that decide the shape: both paths must still agree, without a base and against
+// one of the same scheme (a special scheme then reads "//" through a state of its own). Most
+// edits are declined after the scheme or the authority, where the state machine takes over.
 TEST(UrlCommonShape, AgreesOnEditsAtEveryPosition) {
   const std::string seeds[] = {
       "https://www.example.com:8080/a/b.html?x=1&y=2#top",
       "http://example.org",
+      "http://127.0.0.1:18473/journal.html",
       "sc://host:1/p?q#f",
       "ws://h/x/y?z",
   };
+  const auto base =
+      UrlAccess::parse_with_state_machine("http://base.example/dir/file?q#f", nullptr);
+  ASSERT_TRUE(base.has_value());
   std::string bytes = "\t\n \x01\x7f\x80/\\.%@:[]?#AZaz09'\"<>`{}^|";
   bytes.push_back('\0');
   std::vector<std::pair<std::string, std::optional<Url>>> cases;
+  const auto add = [&](const std::string& input) {
+    cases.emplace_back(input, std::nullopt);
+    cases.emplace_back(input, base);
+  };
   for (const auto& seed : seeds) {
     for (size_t at = 0; at <= seed.size(); ++at) {
       for (const char byte : bytes) {
         std::string inserted = seed;
         inserted.insert(at, 1, byte);
-        cases.emplace_back(std::move(inserted), std::nullopt);
+        add(inserted);
         if (at < seed.size()) {
           std::string replaced = seed;
           replaced[at] = byte;
-          cases.emplace_back(std::move(replaced), std::nullopt);
+          add(replaced);
         }
       }
     }
