@@ -21,6 +21,7 @@ namespace urlkit {
 struct CommonShapeScan {
   enum class Reached : uint8_t {
     nothing,    // the state machine starts from the beginning
+    scheme,     // a lower-case scheme: the state machine goes on from its ":"
     authority,  // a scheme and "//" followed by a byte the cleanup keeps and that is no slash:
                 // the state machine starts at the authority state, after the "//"
     path,       // scheme and authority as they are serialised: the state machine starts at

@@ -84,6 +84,8 @@ CommonShapeScan scan_common_shape(std::string_view in) {
   if (n > UINT32_MAX - 1) return scan;
   const size_t colon = scheme_end(in);
   if (colon == kNotCommon) return scan;
+  scan.colon = static_cast<uint32_t>(colon);
+  scan.reached = Reached::scheme;
   const SchemeKind kind = scheme_kind(in.substr(0, colon));
   if (kind == SchemeKind::file) return scan;
   scan.special = kind != SchemeKind::not_special;
@@ -94,7 +96,6 @@ CommonShapeScan scan_common_shape(std::string_view in) {
   if (host_start < n &&
       (in[host_start] == '/' || in[host_start] == '\\' || ascii::is_tab_or_newline(in[host_start])))
     return scan;
-  scan.colon = static_cast<uint32_t>(colon);
   scan.reached = Reached::authority;
   if (!scan_authority(in, host_start, default_port_of(kind), scan)) return scan;
   // A special URL's domain that ends in a number is an IPv4 address, serialised anew.

@@ -134,10 +134,14 @@ class UrlAccess::Parser {
   }
 
   // Where the states start. The straight-line path's prefix is the same in the cleaned input:
-  // a scheme and "//" followed by the authority, or the scheme and the authority as the
-  // states would write them.
+  // a lower-case scheme; a scheme and "//" followed by the authority; or the scheme and the
+  // authority as the states would write them.
   State start(const CommonShapeScan& known) {
     using Reached = CommonShapeScan::Reached;
+    if (known.reached == Reached::scheme) {
+      buf_.append(in_.data(), known.colon + 1);
+      return after_scheme(known.colon);
+    }
     if (known.reached == Reached::authority) {
       buf_.append(in_.data(), known.colon + 1);
       set_scheme_end(known.colon);
@@ -237,23 +241,27 @@ class UrlAccess::Parser {
           char* const scheme = buf_.data();
           for (size_t i = 0; i < end; ++i) scheme[i] |= 0x20;  // lower case for scheme bytes
         }
-        set_scheme_end(static_cast<uint32_t>(end));
-        p_ = end + 1;
-        if (file_) return State::file;
-        if (special_) {
-          if (base_ && base_->scheme() == url_.scheme())
-            return State::special_relative_or_authority;
-          return State::special_authority_slashes;
-        }
-        if (c() == '/') {
-          ++p_;
-          return State::path_or_authority;
-        }
-        return State::opaque_path;
+        return after_scheme(static_cast<uint32_t>(end));
       }
     }
     p_ = 0;
     return State::no_scheme;
+  }
+
+  // The rest of the scheme state once buf_ holds "scheme:" (`end`: the index of the ":").
+  State after_scheme(uint32_t end) {
+    set_scheme_end(end);
+    p_ = end + 1;
+    if (file_) return State::file;
+    if (special_) {
+      if (base_ && base_->scheme() == url_.scheme()) return State::special_relative_or_authority;
+      return State::special_authority_slashes;
+    }
+    if (c() == '/') {
+      ++p_;
+      return State::path_or_authority;
+    }
+    return State::opaque_path;
   }
 
   // no scheme state.
