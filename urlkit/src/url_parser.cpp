@@ -65,18 +65,7 @@ class UrlAccess::Parser {
   bool run(const CommonShapeScan& known) {
     buf_.reserve(in_.size() + (base_ ? base_->buffer_.size() : 0) + 8);
     State state = start(known);
-    if (state == State::no_scheme) state = no_scheme();
-    if (state == State::special_relative_or_authority) state = special_relative_or_authority();
-    if (state == State::path_or_authority) state = path_or_authority();
-    if (state == State::relative) state = relative();
-    if (state == State::relative_slash) state = relative_slash();
-    if (state == State::special_authority_slashes) state = special_authority_slashes();
-    if (state == State::special_authority_ignore_slashes)
-      state = special_authority_ignore_slashes();
-    if (state == State::authority) state = authority();
-    if (state == State::file) state = file();
-    if (state == State::file_slash) state = file_slash();
-    if (state == State::file_host) state = file_host();
+    if (state < State::path_start) state = run_up_to_path(state);
     if (state == State::path_start) state = path_start();
     if (state == State::path) state = path();
     if (state == State::opaque_path) state = opaque_path();
@@ -89,6 +78,23 @@ class UrlAccess::Parser {
   }
 
  private:
+  // The states before the path start state, in order.
+  State run_up_to_path(State state) {
+    if (state == State::no_scheme) state = no_scheme();
+    if (state == State::special_relative_or_authority) state = special_relative_or_authority();
+    if (state == State::path_or_authority) state = path_or_authority();
+    if (state == State::relative) state = relative();
+    if (state == State::relative_slash) state = relative_slash();
+    if (state == State::special_authority_slashes) state = special_authority_slashes();
+    if (state == State::special_authority_ignore_slashes)
+      state = special_authority_ignore_slashes();
+    if (state == State::authority) state = authority();
+    if (state == State::file) state = file();
+    if (state == State::file_slash) state = file_slash();
+    if (state == State::file_host) state = file_host();
+    return state;
+  }
+
   // One state, whatever it is.
   State step(State state) {
     switch (state) {
