@@ -31,7 +31,8 @@ struct UrlRecord {
 struct UrlAccess {
   class Parser;  // url_parser.cpp
   // The basic URL parser without state override: the straight-line path for the common shape
-  // of an absolute address, the state machine for every other input (url_parser.cpp).
+  // of an absolute address (common_shape.h), the state machine for every other input
+  // (url_parser.cpp).
   static std::optional<Url> parse(std::string_view input, const Url* base);
   // The straight-line path alone, on the input as given (before any cleanup): true when the
   // input has the common shape and `url` (a default Url) now holds the result; false, with

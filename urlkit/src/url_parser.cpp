@@ -1,6 +1,9 @@
 // The basic URL parser (no state override), writing the serialisation straight into the Url's
-// buffer. Components come out in serialisation order, so each state appends; only path
-// shortening truncates, and the "/." path prefix is inserted once at the end.
+// buffer. An input of the common shape of an absolute address is taken by the straight-line
+// path (url_common_shape.cpp); the state machine here takes every other one, from the
+// beginning or after the scheme or authority the straight-line path found. Components come out
+// in serialisation order, so each state appends; only path shortening truncates, and the "/."
+// path prefix is inserted once at the end.
 #include <algorithm>
 
 #include "ascii.h"
