@@ -21,12 +21,13 @@ bare (over all batches, and the median of the launch pairs' own ratios).
 
 Run (needs the test build of the application with benchmarks on):
   cmake -S . -B build-bridge-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \
-        -DKIRVA_DEVELOPER_EXTRAS=ON -DKIRVA_BUILD_BENCH=ON
+        -DKIRVA_DEVELOPER_EXTRAS=ON -DKIRVA_SANITIZE_WEB_EXTENSION=OFF -DKIRVA_BUILD_BENCH=ON
   cmake --build build-bridge-e2e --target kirva-desktop bare-roundtrip
   unshare -n sh -c 'ip link set lo up && /usr/bin/python3 bench/bridge/run_roundtrip_bench.py \
         --build build-bridge-e2e --runs 5'
 (the fixture service takes the fixed port 127.0.0.1:18473; the private network namespace keeps
-it from meeting another run). Options: --build DIR (default build-e2e), --runs N, --calls N,
+it from meeting another run; the extension is built without the test build's sanitizer, whose
+checks would be timed too). Options: --build DIR (default build-e2e), --runs N, --calls N,
 --warm-up N. Not part of `make test`."""
 import argparse
 import json

@@ -1,6 +1,7 @@
 """What `make run` builds and starts: its script followed through a relaunch of the application,
 and a copy built for another origin, with an identifier of its own, running beside the product's
-identifier (and saying, in readable text, that its origin cannot be reached)."""
+identifier with files of its own (and saying, in readable text, that the engine refuses its
+origin's port)."""
 import fcntl
 import os
 import signal
@@ -11,6 +12,7 @@ import pytest
 
 from conftest import SERVICE_PORT, _REPO
 from harness.app import Page
+from harness.pages import html
 from harness.desktop import free_port
 from harness.processes import end, spawn
 from harness.remote_pages import Inspector
@@ -20,7 +22,10 @@ from test_first_run import FIRST_TEXT_COLOR, contrast, parse_rgb
 ORIGIN = f"http://127.0.0.1:{SERVICE_PORT}"
 BACKGROUND = (12, 12, 12)
 PRODUCT_IDENTIFIER = "example.kirva.desktop"  # the test build's identifier (KIRVA_IDENTIFIER)
-COPY_ORIGIN = "http://127.0.0.1:18476"  # nothing listens there
+COPY_IDENTIFIER = PRODUCT_IDENTIFIER + ".run"
+COPY_ORIGIN = "http://127.0.0.1:1"  # a port the engine refuses to connect to
+# What WebKit says of such a port (the tests run in the C locale).
+REFUSED_PORT = "Not allowed to use restricted network port"
 
 
 @pytest.fixture(scope="session")
@@ -117,28 +122,44 @@ def test_make_run_follows_a_relaunch_and_ctrl_c_stops_the_new_instance_and_the_s
 
 
 def test_a_copy_for_another_origin_runs_beside_the_product_with_its_own_files(
-        desktop, start_kirva, run_copy):
+        desktop, service, start_kirva, run_copy):
+    # The product's sign-in page keeps something in the site's local storage.
+    service.page("/auth/login", html(script="localStorage.setItem('kept', 'by the product');" +
+                                     service.report("stored", "localStorage.getItem('kept')")))
     product = start_kirva()
     product.wait_window("KIRVA")
+    assert service.wait_report("stored") == "by the product"
     # The copy is not handed to the running product: its own window comes up, and both run.
     copy = desktop.start_app(run_copy)
     window = copy.wait_window("KIRVA")
     assert product.running() and copy.running(), copy.output()
     assert len(product.windows()) == 1
 
-    # Nothing answers at its origin: the window says so, in readable text.
+    # The engine refuses its origin's port: the window says so, in readable text, as it does
+    # for any other page that cannot be loaded.
     page = Page(copy.inspector, copy.inspector.wait_target(lambda t: True, "the copy's page"))
     wait_until(lambda: page.evaluate(FIRST_TEXT_COLOR), "a page with text")
     text = page.evaluate("document.body.innerText")
-    assert COPY_ORIGIN + "/auth/login" in text
-    assert len(text.replace(COPY_ORIGIN + "/auth/login", "").strip()) > 0, text
+    assert REFUSED_PORT in text and COPY_ORIGIN + "/auth/login" in text, text
     assert contrast(parse_rgb(page.evaluate(FIRST_TEXT_COLOR)), BACKGROUND) >= 7
-    window.screenshot("unreachable-copy", page)
+    window.screenshot("refused-port-copy", page)
 
-    # It keeps its files in a folder of its own identifier: its window's place, at exit.
+    # Each keeps the web engine's storage and cache in folders of its own identifier, none in
+    # one named after the program they share: the product's local storage is in its own.
+    home = desktop.home
+    site_storage = os.path.join("localstorage", f"http_127.0.0.1_{SERVICE_PORT}.localstorage")
+    wait_until(lambda: os.path.exists(os.path.join(home.data, PRODUCT_IDENTIFIER, site_storage)),
+               "the product's local storage on disk", timeout=60)
+    for base in (home.data, home.cache):
+        assert os.path.isdir(os.path.join(base, COPY_IDENTIFIER)), os.listdir(base)
+        assert os.path.isdir(os.path.join(base, PRODUCT_IDENTIFIER)), os.listdir(base)
+        assert not os.path.exists(os.path.join(base, "kirva-desktop")), os.listdir(base)
+    assert not os.path.exists(os.path.join(home.data, COPY_IDENTIFIER, site_storage))
+
+    # It keeps its window's place in a folder of its own identifier too, at exit.
     window.key("ctrl+q")
     copy.wait_exit()
-    config = desktop.home.config
-    assert os.path.exists(os.path.join(config, PRODUCT_IDENTIFIER + ".run", ".window-state.json"))
+    config = home.config
+    assert os.path.exists(os.path.join(config, COPY_IDENTIFIER, ".window-state.json"))
     assert not os.path.exists(os.path.join(config, PRODUCT_IDENTIFIER, ".window-state.json"))
     assert product.running()

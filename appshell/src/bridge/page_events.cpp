@@ -33,4 +33,11 @@ void deliver_to_pages(AppCore& core, std::string_view event, std::string_view pa
   }
 }
 
+void release_page_callbacks(AppCore& core, std::string_view window_label,
+                            const std::vector<uint64_t>& handlers) {
+  const WindowEntry* window = core.find_window(window_label);
+  if (!window || !window->native) return;
+  for (uint64_t handler : handlers) (void)backend::window_release_callback(window->native, handler);
+}
+
 }  // namespace appshell

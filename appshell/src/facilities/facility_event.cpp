@@ -1,11 +1,11 @@
 // The built-in event group: pages listen to events and stop listening, and emit events to
 // every listener or to the pages of one window.
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "appshell/window.h"
+#include "bridge/callback_id.h"
 #include "bridge/page_events.h"
 #include "bridge/page_listeners.h"
 #include "core/core.h"
@@ -39,7 +39,9 @@ void unlisten(CommandCall& call) {
   if (!event) return;
   std::optional<double> id = arg_number(call, "eventId");
   if (!id) return;
-  page_listeners(core_of(call.app)).remove_by_id(*event, *id, call.window_label);
+  AppCore& core = core_of(call.app);
+  release_page_callbacks(core, call.window_label,
+                         page_listeners(core).remove_by_id(*event, *id, call.window_label));
   reply(call, nullptr);
 }
 
@@ -71,17 +73,14 @@ constexpr CommandEntry kCommands[] = {
 }  // namespace
 
 std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) {
-  std::optional<double> handler = arg_number(call, "handler");
-  if (!handler) return std::nullopt;
-  // A callback id is a whole number the page's bridge counted up: at least 1, and no larger
-  // than a page's numbers stay exact (2^53 - 1), so it converts without loss or overflow.
-  constexpr double kLargestExactInteger = 9007199254740991.0;
-  if (!(*handler >= 1 && *handler <= kLargestExactInteger) || std::trunc(*handler) != *handler) {
+  std::optional<double> number = arg_number(call, "handler");
+  if (!number) return std::nullopt;
+  std::optional<uint64_t> handler = callback_id(*number);
+  if (!handler) {
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }
-  return page_listeners(core_of(call.app))
-      .add(std::move(event), call.window_label, static_cast<uint64_t>(*handler));
+  return page_listeners(core_of(call.app)).add(std::move(event), call.window_label, *handler);
 }
 
 std::span<const CommandEntry> event_commands() {

@@ -147,4 +147,11 @@ Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_
   return {};
 }
 
+Status window_release_callback(NativeWindow* window, uint64_t handler) {
+  WebKitUserMessage* message =
+      webkit_user_message_new(protocol::kReleaseMessage, protocol::encode_release(handler));
+  webkit_web_view_send_message_to_page(window->webview, message, nullptr, nullptr, nullptr);
+  return {};
+}
+
 }  // namespace appshell::backend

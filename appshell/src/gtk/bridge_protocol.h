@@ -15,6 +15,9 @@
 //   kEventMessage  (t handler, s event)
 //     handler: the id that __APPSHELL__.callback() gave the listening function;
 //     event: the event object as JSON text.
+//   kReleaseMessage  (t handler)
+//     no listener names the function registered under handler any more: the page's bridge
+//     lets it go.
 //
 // Start-up: the web context hands the extension kInitKeyFormat, the key alone.
 //
@@ -36,6 +39,8 @@ inline constexpr const char* kReplyResolved = "appshell-resolved";
 inline constexpr const char* kReplyRejected = "appshell-rejected";
 inline constexpr const char* kEventMessage = "appshell-event";
 inline constexpr const char* kEventFormat = "(ts)";
+inline constexpr const char* kReleaseMessage = "appshell-release";
+inline constexpr const char* kReleaseFormat = "(t)";
 inline constexpr const char* kInitKeyFormat = "s";
 // The folder of the extension, next to the executable; when it is absent, the installed one.
 inline constexpr const char* kExtensionFolder = "web-extensions";
@@ -90,6 +95,20 @@ struct EventDelivery {
   uint64_t handler = 0;
   const char* event_json = nullptr;
 };
+
+// The parameters of kReleaseMessage.
+inline GVariant* encode_release(uint64_t handler) {
+  return g_variant_new("(t)", static_cast<guint64>(handler));
+}
+
+// The handler to let go; nothing when the parameters are not of kReleaseFormat.
+inline std::optional<uint64_t> decode_release(GVariant* parameters) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReleaseFormat)))
+    return std::nullopt;
+  guint64 handler = 0;
+  g_variant_get(parameters, "(t)", &handler);
+  return handler;
+}
 
 // Nothing when the parameters are not of kEventFormat.
 inline std::optional<EventDelivery> decode_event(GVariant* parameters) {

@@ -74,18 +74,22 @@ bool is_shown_failure(const GError* error) {
 }
 
 // Returning TRUE keeps WebKit from loading its own error page.
-gboolean on_load_failed(WebKitWebView* webview, WebKitLoadEvent, gchar* failing_uri, GError* error,
-                        NativeWindow*) {
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error,
+                        NativeWindow* window) {
+  window->refused_load.reset();  // the engine has reported this failure itself
   if (!is_shown_failure(error)) return FALSE;
-  const std::string uri = failing_uri ? failing_uri : "";
-  GdkRGBA background{};
-  webkit_web_view_get_background_color(webview, &background);
-  webkit_web_view_load_alternate_html(webview, error_page(uri, error->message, background).c_str(),
-                                      uri.c_str(), nullptr);
+  show_load_error(*window, failing_uri ? failing_uri : "", error->message);
   return TRUE;
 }
 
 }  // namespace
+
+void show_load_error(NativeWindow& window, const std::string& uri, const std::string& message) {
+  GdkRGBA background{};
+  webkit_web_view_get_background_color(window.webview, &background);
+  webkit_web_view_load_alternate_html(window.webview, error_page(uri, message, background).c_str(),
+                                      uri.c_str(), nullptr);
+}
 
 void show_readable_load_errors(NativeWindow& window) {
   g_signal_connect(window.webview, "load-failed", G_CALLBACK(on_load_failed), &window);

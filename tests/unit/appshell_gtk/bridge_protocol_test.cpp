@@ -66,9 +66,19 @@ TEST(BridgeProtocol, AnEventComesBackAsItWasSent) {
   }
 }
 
+TEST(BridgeProtocol, AReleaseComesBackAsItWasSent) {
+  for (uint64_t handler : {uint64_t{1}, uint64_t{9007199254740991}}) {
+    GVariant* parameters = travelled(encode_release(handler));
+    EXPECT_EQ(decode_release(parameters), handler);
+    EXPECT_FALSE(decode_event(parameters));
+    g_variant_unref(parameters);
+  }
+}
+
 TEST(BridgeProtocol, ParametersOfAnotherShapeAreRefused) {
   EXPECT_FALSE(decode_invoke(nullptr));
   EXPECT_FALSE(decode_event(nullptr));
+  EXPECT_FALSE(decode_release(nullptr));
   GVariant* others[] = {
       g_variant_new("(ts)", guint64{1}, "{}"),
       g_variant_new("(ssayb)", "k", "o", nullptr, TRUE),
@@ -82,6 +92,7 @@ TEST(BridgeProtocol, ParametersOfAnotherShapeAreRefused) {
   GVariant* invoke =
       g_variant_ref_sink(encode_invoke("k", "o", byte_array("c"), false, byte_array("")));
   EXPECT_FALSE(decode_event(invoke));
+  EXPECT_FALSE(decode_release(invoke));
   g_variant_unref(invoke);
 }
 
