@@ -80,19 +80,33 @@ void BM_ReadArguments216KBWithTheLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadArguments216KBWithTheLibrary);
 
-// One whole call through the bridge: classification, key, lookup, verdict, handler.
-void BM_BridgeCallDebugLog(benchmark::State& state) {
+// One whole debug_log call through the bridge: classification, key, lookup, verdict, handler;
+// from a page of the service (a remote caller, admitted by a grant's address pattern) and from
+// a local page of the same window.
+void bridge_call_debug_log(benchmark::State& state, const std::string& origin) {
   appshell::App app = std::move(assemble_app().build(record())).value();
   app.run([](appshell::AppHandle&, const appshell::RunEvent&) {});
   appshell::AppHandle handle = app.handle();
   const std::string key = appshell::mock::bridge_key(handle);
-  const std::string origin(context::kServiceOrigin);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        appshell::mock::fire_ipc(handle, "main", origin, "debug_log", key,
-                                 appshell::mock::json_args(R"({"kind":"page","detail":"bench"})")));
+  auto call = [&] {
+    return appshell::mock::fire_ipc(
+        handle, "main", origin, "debug_log", key,
+        appshell::mock::json_args(R"({"kind":"page","detail":"bench"})"));
+  };
+  // A refused call would time the refusal, not the admitted call.
+  if (!call().ok) state.SkipWithError("debug_log was not admitted");
+  for (auto _ : state) benchmark::DoNotOptimize(call());
+}
+
+void BM_BridgeCallDebugLog(benchmark::State& state) {
+  bridge_call_debug_log(state, std::string(context::kServiceOrigin));
 }
 BENCHMARK(BM_BridgeCallDebugLog);
+
+void BM_BridgeCallDebugLogLocalPage(benchmark::State& state) {
+  bridge_call_debug_log(state, "appshell://localhost");
+}
+BENCHMARK(BM_BridgeCallDebugLogLocalPage);
 
 // The whole debug_read call of the journal page on a full journal: checks, handler and reply.
 void BM_BridgeCallDebugRead400x500(benchmark::State& state) {
