@@ -1,35 +1,68 @@
+// The configuration's permission manifests and access rules, built from the generated tables.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "context/access.h"
 
 namespace kirva_desktop_lib::context {
+namespace {
 
-void add_command_pair(appshell::PermissionManifest& manifest, const std::string& command) {
-  std::string dashed = command;
+void add_command_pair(appshell::PermissionManifest& manifest, std::string_view command) {
+  std::string dashed(command);
   std::replace(dashed.begin(), dashed.end(), '_', '-');
   appshell::Permission& allow = manifest.permissions["allow-" + dashed];
   allow.id = "allow-" + dashed;
-  allow.allowed_commands = {command};
+  allow.allowed_commands = {std::string(command)};
   appshell::Permission& deny = manifest.permissions["deny-" + dashed];
   deny.id = "deny-" + dashed;
-  deny.denied_commands = {command};
+  deny.denied_commands = {std::string(command)};
 }
 
-namespace {
-std::vector<appshell::LabelPattern> labels(std::initializer_list<const char*> windows) {
+std::vector<appshell::LabelPattern> labels(std::span<const std::string_view> windows) {
   std::vector<appshell::LabelPattern> patterns;
-  for (const char* window : windows) patterns.push_back({window});
+  for (std::string_view window : windows) patterns.push_back({std::string(window)});
   return patterns;
 }
+
 }  // namespace
 
-appshell::CommandGrant local_grant(std::initializer_list<const char*> windows) {
-  return appshell::CommandGrant::for_local(labels(windows));
+appshell::PermissionManifests build_permission_manifests(const AccessTables& tables) {
+  appshell::PermissionManifests manifests;
+  for (const ManifestRow& row : tables.manifests) {
+    appshell::PermissionManifest& manifest = manifests[std::string(row.name)];
+    if (row.has_default_set)
+      manifest.default_set = appshell::PermissionSet{
+          "default", "", {row.default_members.begin(), row.default_members.end()}};
+    for (std::string_view command : row.commands) add_command_pair(manifest, command);
+    for (const ScopedPermissionRow& scoped : row.scoped_permissions) {
+      appshell::Permission& permission = manifest.permissions[std::string(scoped.id)];
+      permission.id = scoped.id;
+      permission.allowed_scope.emplace();
+      for (std::string_view value : scoped.allowed_values)
+        permission.allowed_scope->push_back(appshell::JsonValue::parse(value));
+    }
+  }
+  return manifests;
 }
 
-appshell::CommandGrant remote_grant(const char* pattern,
-                                    std::initializer_list<const char*> windows) {
-  return appshell::CommandGrant::for_remote(pattern, labels(windows));
+appshell::AccessRules build_access_rules(const AccessTables& tables) {
+  appshell::AccessRules rules;
+  rules.app_rules_present = true;
+  std::vector<appshell::CommandGrant> grants;
+  grants.reserve(tables.grants.size());
+  for (const GrantRow& row : tables.grants)
+    grants.push_back(row.remote ? appshell::CommandGrant::for_remote(std::string(row.pattern),
+                                                                     labels(row.windows))
+                                : appshell::CommandGrant::for_local(labels(row.windows)));
+  for (const GrantedKeyRow& row : tables.allowed) {
+    std::vector<appshell::CommandGrant>& admitted = rules.allowed_grants[std::string(row.key)];
+    for (uint16_t grant : row.grants) admitted.push_back(grants.at(grant));
+  }
+  for (const FacilityScopeRow& row : tables.facility_scopes)
+    rules.facility_scopes[std::string(row.facility)].allowed_values.push_back(
+        appshell::JsonValue::parse(row.allowed_value));
+  return rules;
 }
 
 }  // namespace kirva_desktop_lib::context
