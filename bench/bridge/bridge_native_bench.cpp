@@ -82,16 +82,21 @@ BENCHMARK(BM_ReadArguments216KBWithTheLibrary);
 
 // One whole debug_log call through the bridge: classification, key, lookup, verdict, handler;
 // from a page of the service (a remote caller, admitted by a grant's address pattern) and from
-// a local page of the same window.
-void bridge_call_debug_log(benchmark::State& state, const std::string& origin) {
+// a local page of the same window. The mock takes the arguments as a parsed value: with
+// `parse_each_call` the loop parses them on every call as well (the JSON library's reader,
+// where the real backend uses the bridge's own reader, timed in BM_ReadArguments*).
+void bridge_call_debug_log(benchmark::State& state, const std::string& origin,
+                           bool parse_each_call) {
   appshell::App app = std::move(assemble_app().build(record())).value();
   app.run([](appshell::AppHandle&, const appshell::RunEvent&) {});
   appshell::AppHandle handle = app.handle();
   const std::string key = appshell::mock::bridge_key(handle);
+  constexpr std::string_view kArguments = R"({"kind":"page","detail":"bench"})";
+  const appshell::InvokeBody parsed = appshell::mock::json_args(kArguments);
   auto call = [&] {
     return appshell::mock::fire_ipc(
         handle, "main", origin, "debug_log", key,
-        appshell::mock::json_args(R"({"kind":"page","detail":"bench"})"));
+        parse_each_call ? appshell::mock::json_args(kArguments) : parsed);
   };
   // A refused call would time the refusal, not the admitted call.
   if (!call().ok) state.SkipWithError("debug_log was not admitted");
@@ -99,14 +104,24 @@ void bridge_call_debug_log(benchmark::State& state, const std::string& origin) {
 }
 
 void BM_BridgeCallDebugLog(benchmark::State& state) {
-  bridge_call_debug_log(state, std::string(context::kServiceOrigin));
+  bridge_call_debug_log(state, std::string(context::kServiceOrigin), true);
 }
 BENCHMARK(BM_BridgeCallDebugLog);
 
 void BM_BridgeCallDebugLogLocalPage(benchmark::State& state) {
-  bridge_call_debug_log(state, "appshell://localhost");
+  bridge_call_debug_log(state, "appshell://localhost", true);
 }
 BENCHMARK(BM_BridgeCallDebugLogLocalPage);
+
+void BM_BridgeCallDebugLogParsedArguments(benchmark::State& state) {
+  bridge_call_debug_log(state, std::string(context::kServiceOrigin), false);
+}
+BENCHMARK(BM_BridgeCallDebugLogParsedArguments);
+
+void BM_BridgeCallDebugLogLocalPageParsedArguments(benchmark::State& state) {
+  bridge_call_debug_log(state, "appshell://localhost", false);
+}
+BENCHMARK(BM_BridgeCallDebugLogLocalPageParsedArguments);
 
 // The whole debug_read call of the journal page on a full journal: checks, handler and reply.
 void BM_BridgeCallDebugRead400x500(benchmark::State& state) {
