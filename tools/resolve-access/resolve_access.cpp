@@ -168,10 +168,14 @@ RuleRows emit_rules(std::ostream& out, const json& capabilities, const std::stri
   std::map<std::string, std::vector<size_t>> keys;           // key → grants, in order
   std::map<std::string, std::vector<json>> facility_scopes;  // manifest → allowed values
   std::set<std::string> seen_scopes;
+  size_t capability_count = 0;
   for (const json& capability : capabilities.at("capabilities")) {
     std::vector<std::string> windows = capability.at("windows").get<std::vector<std::string>>();
+    const bool grants_any =
+        capability.value("local", false) || !capability.value("remote", json::array()).empty();
     const std::string window_array =
-        text_array(out, "kWindows" + std::to_string(grant_count), windows);
+        grants_any ? text_array(out, "kWindows" + std::to_string(capability_count++), windows)
+                   : "{}";
     std::vector<size_t> grants;
     if (capability.value("local", false)) {
       grants.push_back(grant_count++);
@@ -198,11 +202,12 @@ RuleRows emit_rules(std::ostream& out, const json& capabilities, const std::stri
   }
   if (grant_count > 0xffff) throw Failure{"more grants than a row can index"};
 
-  // Keys sharing one list of grants share its array.
-  std::map<std::vector<size_t>, std::string> grant_lists;
+  // Keys sharing one list of grants share its array; a key granted only by capabilities without
+  // grants keeps its row, with no grants (it admits nothing).
+  std::map<std::vector<size_t>, std::string> grant_lists{{{}, "{}"}};
   for (const auto& [key, grants] : keys) {
     auto [list, added] =
-        grant_lists.emplace(grants, "kGrantList" + std::to_string(grant_lists.size()));
+        grant_lists.emplace(grants, "kGrantList" + std::to_string(grant_lists.size() - 1));
     if (added) {
       out << "constexpr uint16_t " << list->second << "[] = {";
       for (size_t i = 0; i < grants.size(); ++i) out << (i ? ", " : "") << grants[i];
