@@ -1,31 +1,29 @@
 #include "bridge/pattern_memo.h"
 
+#include <algorithm>
+
 namespace appshell {
 
-PatternMemo::PatternMemo(size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {
-  arrival_.reserve(capacity_);
-  answers_.reserve(capacity_);
-}
+PatternMemo::PatternMemo(size_t capacity) : capacity_(std::max<size_t>(capacity, 1)) {}
 
 std::optional<bool> PatternMemo::find(std::string_view text) const {
   std::lock_guard lock(mutex_);
-  auto known = answers_.find(text);
-  if (known == answers_.end()) return std::nullopt;
-  return known->second;
+  for (const Answer& answer : answers_)
+    if (answer.text == text) return answer.matched;
+  return std::nullopt;
 }
 
 void PatternMemo::remember(std::string_view text, bool matched) {
   if (text.size() > kLongestText) return;
   std::lock_guard lock(mutex_);
-  if (answers_.find(text) != answers_.end()) return;  // another thread got there first
-  if (arrival_.size() < capacity_) {
-    arrival_.emplace_back(text);
-  } else {
-    answers_.erase(arrival_[next_]);
-    arrival_[next_] = std::string(text);
-    next_ = (next_ + 1) % capacity_;
+  for (const Answer& answer : answers_)
+    if (answer.text == text) return;  // another thread got there first
+  if (answers_.size() < capacity_) {
+    answers_.push_back(Answer{std::string(text), matched});
+    return;
   }
-  answers_.emplace(std::string(text), matched);
+  answers_[next_] = Answer{std::string(text), matched};
+  next_ = (next_ + 1) % capacity_;
 }
 
 size_t PatternMemo::size() const {

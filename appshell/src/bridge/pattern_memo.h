@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace appshell {
@@ -28,15 +27,16 @@ class PatternMemo {
   size_t size() const;
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  struct Answer {
+    std::string text;
+    bool matched = false;
   };
 
   size_t capacity_;
   mutable std::mutex mutex_;
-  std::unordered_map<std::string, bool, TextHash, std::equal_to<>> answers_;
-  std::vector<std::string> arrival_;  // the kept texts, a ring: `next_` is the oldest once full
+  // Few texts in practice: a scan that compares lengths first beats hashing the text. Once
+  // full, a ring: `next_` is the oldest answer, the next to be replaced.
+  std::vector<Answer> answers_;
   size_t next_ = 0;
 };
 
