@@ -20,13 +20,14 @@ struct ScopedPermissionRow {
 
 // One manifest: its commands, each with an allow- and a deny- permission named after it
 // ("debug_log" gives allow-debug-log and deny-debug-log), the permissions with scope values,
-// and the members of its default set in written order.
+// and the members of its default set in written order. The lists of names are texts of names
+// separated by single spaces.
 struct ManifestRow {
   std::string_view name;
-  std::span<const std::string_view> commands;
+  std::string_view commands;
   std::span<const ScopedPermissionRow> scoped_permissions;
   bool has_default_set = false;
-  std::span<const std::string_view> default_members;
+  std::string_view default_members;
 };
 
 // A grant to the local pages (`remote` false) or to the remote pages matching `pattern`, in the

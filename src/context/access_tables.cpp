@@ -25,6 +25,17 @@ std::vector<appshell::LabelPattern> labels(std::span<const std::string_view> win
   return patterns;
 }
 
+// The names of a list written as one text of names separated by single spaces.
+std::vector<std::string> names_of(std::string_view words) {
+  std::vector<std::string> names;
+  while (!words.empty()) {
+    const size_t space = words.find(' ');
+    names.emplace_back(words.substr(0, space));
+    words.remove_prefix(space == std::string_view::npos ? words.size() : space + 1);
+  }
+  return names;
+}
+
 }  // namespace
 
 appshell::PermissionManifests build_permission_manifests(const AccessTables& tables) {
@@ -32,9 +43,8 @@ appshell::PermissionManifests build_permission_manifests(const AccessTables& tab
   for (const ManifestRow& row : tables.manifests) {
     appshell::PermissionManifest& manifest = manifests[std::string(row.name)];
     if (row.has_default_set)
-      manifest.default_set = appshell::PermissionSet{
-          "default", "", {row.default_members.begin(), row.default_members.end()}};
-    for (std::string_view command : row.commands) add_command_pair(manifest, command);
+      manifest.default_set = appshell::PermissionSet{"default", "", names_of(row.default_members)};
+    for (const std::string& command : names_of(row.commands)) add_command_pair(manifest, command);
     for (const ScopedPermissionRow& scoped : row.scoped_permissions) {
       appshell::Permission& permission = manifest.permissions[std::string(scoped.id)];
       permission.id = scoped.id;

@@ -115,6 +115,18 @@ std::string text_array(std::ostream& out, const std::string& name,
   return name;
 }
 
+// Names as one text, separated by single spaces: one pointer for the whole list rather than one
+// (and its relocation) per name. Command and permission names never hold a space.
+std::string word_list(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (name.empty() || name.find(' ') != std::string::npos)
+      throw Failure{"a command or permission name is empty or holds a space: \"" + name + "\""};
+    text += (text.empty() ? "" : " ") + name;
+  }
+  return string_literal(text);
+}
+
 std::string origin_pattern(std::string origin, bool without_www) {
   while (!origin.empty() && origin.back() == '/') origin.pop_back();
   if (without_www) {
@@ -132,8 +144,8 @@ std::string emit_manifests(std::ostream& out, const std::map<std::string, Manife
   size_t index = 0;
   for (const auto& [name, m] : manifests) {
     const std::string tag = std::to_string(index++);
-    const std::string commands = text_array(out, "kCommands" + tag, m.commands);
-    const std::string members = text_array(out, "kDefaultMembers" + tag, m.default_members);
+    const std::string commands = word_list(m.commands);
+    const std::string members = word_list(m.default_members);
     std::vector<std::string> scoped;
     for (const auto& [id, p] : m.permissions) {
       if (p.allowed_scope.empty()) continue;
