@@ -172,10 +172,17 @@ def print_summary(results):
             print(f"ratio kirva bridge / bare channel, {kind}: median {app[0] / bare[0]:.3f}, "
                   f"mean {app[1] / bare[1]:.3f}, median of the {len(pairs)} launch pairs' "
                   f"ratios {statistics.median(pairs):.3f}")
-            low, high = median_interval(pairs)
-            print(f"  pair ratios: range {min(pairs):.3f}-{max(pairs):.3f}, p10-p90 "
-                  f"{quantile(pairs, 0.1):.3f}-{quantile(pairs, 0.9):.3f}; 95% interval of their "
-                  f"median {low:.3f}-{high:.3f}: {verdict(low, high)}")
+            # A batch's time is a few ticks of the page's millisecond clock, so the batch medians
+            # (and their ratios) come in coarse steps; each launch's whole series, hundreds of
+            # calls in one timing, gives the finer mean per call, and its pair ratios decide.
+            means = [(a["total"] / a["calls"]) / (b["total"] / b["calls"])
+                     for a, b in zip(results["kirva bridge"][kind], results["bare channel"][kind])]
+            for label, ratios in (("batch medians", pairs), ("series means", means)):
+                low, high = median_interval(ratios)
+                print(f"  pair ratios of the {label}: median {statistics.median(ratios):.3f}, "
+                      f"range {min(ratios):.3f}-{max(ratios):.3f}, p10-p90 "
+                      f"{quantile(ratios, 0.1):.3f}-{quantile(ratios, 0.9):.3f}; 95% interval of "
+                      f"the median {low:.3f}-{high:.3f}: {verdict(low, high)}")
 
 
 def median_interval(values):
