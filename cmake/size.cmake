@@ -1,9 +1,9 @@
 # What keeps the executable and the bridge's extension small: code and data in sections of their
-# own so the linker drops what nothing reaches, libraries recorded only when used, and link-time
+# own so the linker drops what nothing reaches, and link-time
 # optimisation in Release builds (where the shipped binaries come from; configure with
 # -DCMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE=OFF to compare without it).
 add_compile_options(-ffunction-sections -fdata-sections)
-add_link_options(-Wl,--gc-sections -Wl,--as-needed)
+add_link_options(-Wl,--gc-sections)
 
 include(CheckIPOSupported)
 check_ipo_supported(RESULT KIRVA_IPO_SUPPORTED OUTPUT ipo_output LANGUAGES C CXX)

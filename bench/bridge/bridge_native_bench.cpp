@@ -25,6 +25,14 @@ const appshell::Context& record() {
   return context;
 }
 
+// The start-up's own work on the configuration: the record built from the generated tables
+// (the manifests, the access rules with their grants' patterns compiled, the window entries).
+void BM_BuildEmbeddedContext(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(context::build_embedded_context(context::embedded_pages()));
+}
+BENCHMARK(BM_BuildEmbeddedContext);
+
 void fill(journal::Journal& journal) {
   for (int i = 0; i < 400; ++i) journal.append("console", std::string(500, 'x'));
 }

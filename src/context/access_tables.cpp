@@ -25,15 +25,14 @@ std::vector<appshell::LabelPattern> labels(std::span<const std::string_view> win
   return patterns;
 }
 
-// The names of a list written as one text of names separated by single spaces.
-std::vector<std::string> names_of(std::string_view words) {
-  std::vector<std::string> names;
+// Calls `use` with each name of a list written as one text of names separated by single spaces.
+template <class Use>
+void for_each_name(std::string_view words, Use use) {
   while (!words.empty()) {
     const size_t space = words.find(' ');
-    names.emplace_back(words.substr(0, space));
+    use(words.substr(0, space));
     words.remove_prefix(space == std::string_view::npos ? words.size() : space + 1);
   }
-  return names;
 }
 
 }  // namespace
@@ -42,9 +41,14 @@ appshell::PermissionManifests build_permission_manifests(const AccessTables& tab
   appshell::PermissionManifests manifests;
   for (const ManifestRow& row : tables.manifests) {
     appshell::PermissionManifest& manifest = manifests[std::string(row.name)];
-    if (row.has_default_set)
-      manifest.default_set = appshell::PermissionSet{"default", "", names_of(row.default_members)};
-    for (const std::string& command : names_of(row.commands)) add_command_pair(manifest, command);
+    if (row.has_default_set) {
+      manifest.default_set = appshell::PermissionSet{"default", "", {}};
+      for_each_name(row.default_members, [&](std::string_view member) {
+        manifest.default_set->members.emplace_back(member);
+      });
+    }
+    for_each_name(row.commands,
+                  [&](std::string_view command) { add_command_pair(manifest, command); });
     for (const ScopedPermissionRow& scoped : row.scoped_permissions) {
       appshell::Permission& permission = manifest.permissions[std::string(scoped.id)];
       permission.id = scoped.id;
