@@ -10,7 +10,7 @@ namespace kirva_desktop_lib::context {
 // The service's web origin, without a trailing slash.
 extern const std::string_view kServiceOrigin;
 
-// Identity, windows, packaging, plugin settings and package information.
+// Identity, windows, packaging, facility settings and package information.
 void fill_generated(appshell::Context& context);
 
 // A built-in address; a text that does not parse stops the process.

@@ -10,7 +10,8 @@
 
 namespace kirva_desktop_lib::journal {
 
-// Serves the three commands; false for any other name (the shell then answers the page).
+// Serves the three commands from their table; false for any other name (the shell then answers
+// the page). A new page command of the system is one more row of that table.
 bool handle_command(appshell::CommandCall& call);
 
 // The debug_read reply: a compact JSON array of the {"seq","kind","detail"} objects of every

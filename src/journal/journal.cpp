@@ -60,7 +60,7 @@ std::string redact_codes(std::string_view detail) {
       return result;
     }
     result.append(rest.substr(0, value_start));
-    result.append(REDACTION_MASK);
+    result.append(kRedactionMask);
     std::size_t amp = rest.find('&', value_start);
     rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp);
   }
@@ -76,10 +76,10 @@ std::string_view cap_utf8(std::string_view text, std::size_t max_bytes) {
 
 void Journal::append(std::string_view kind, std::string_view detail) {
   std::string masked = redact_codes(detail);
-  std::string capped(cap_utf8(masked, MAX_DETAIL_BYTES));
+  std::string capped(cap_utf8(masked, kMaxDetailBytes));
   std::lock_guard guard(lock_);
   entries_.push_back(JournalEntry{++last_seq_, std::string(kind), std::move(capped)});
-  while (entries_.size() > MAX_ENTRIES) entries_.pop_front();
+  while (entries_.size() > kMaxEntries) entries_.pop_front();
 }
 
 void Journal::clear() {

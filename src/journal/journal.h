@@ -12,9 +12,9 @@
 
 namespace kirva_desktop_lib::journal {
 
-inline constexpr std::size_t MAX_ENTRIES = 400;
-inline constexpr std::size_t MAX_DETAIL_BYTES = 500;
-inline constexpr std::string_view REDACTION_MASK = "\u2022\u2022\u2022";
+inline constexpr std::size_t kMaxEntries = 400;
+inline constexpr std::size_t kMaxDetailBytes = 500;
+inline constexpr std::string_view kRedactionMask = "\u2022\u2022\u2022";
 
 struct JournalEntry {
   uint64_t seq = 0;
@@ -26,8 +26,8 @@ struct JournalEntry {
 // one operation.
 class Journal {
  public:
-  // Stores an entry: sign-in codes masked, the detail capped at MAX_DETAIL_BYTES, numbered one
-  // more than the last, the oldest dropped beyond MAX_ENTRIES.
+  // Stores an entry: sign-in codes masked, the detail capped at kMaxDetailBytes, numbered one
+  // more than the last, the oldest dropped beyond kMaxEntries.
   void append(std::string_view kind, std::string_view detail);
   // Drops every entry; the numbering goes on.
   void clear();
@@ -49,7 +49,7 @@ class Journal {
   uint64_t last_seq_ = 0;  // never reset, not even by clearing
 };
 
-// Replaces the value after every "code=" (up to the next "&") with REDACTION_MASK; a name
+// Replaces the value after every "code=" (up to the next "&") with kRedactionMask; a name
 // spelt with percent escapes that decodes to something ending in "code" counts as "code".
 std::string redact_codes(std::string_view detail);
 // Cuts a UTF-8 text to at most `max_bytes` at a character boundary.

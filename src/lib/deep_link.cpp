@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "journal/kinds.h"
 #include "lib/lib.h"
 
 namespace kirva_desktop_lib {
@@ -42,7 +43,7 @@ void on_deep_link_event(const appshell::AppHandle& app, std::string_view payload
 }
 
 void handle_deep_link(const appshell::AppHandle& app, const urlkit::Url& url) {
-  record(app, "lien", url.href());
+  record(app, journal::kKindLink, url.href());
   urlkit::Url origin = site_origin(app);
   if (!is_sign_in_callback(url)) return;
 

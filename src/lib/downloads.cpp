@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appshell/facilities.h"
+#include "journal/kinds.h"
 #include "lib/lib.h"
 
 namespace kirva_desktop_lib {
@@ -12,7 +13,7 @@ void on_download_request(const appshell::AppHandle& app, const urlkit::Url& url)
   bool to_browser = url.scheme() == "http" || url.scheme() == "https";
   std::string detail = to_browser ? "externe " : "refusé ";
   detail += url.href();
-  record(app, "téléchargement", detail);
+  record(app, journal::kKindDownload, detail);
   if (to_browser) (void)app.state<appshell::opener::Opener>().open_url(url.href());
 }
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "appshell/facilities.h"
+#include "journal/kinds.h"
 #include "lib/lib.h"
 
 namespace kirva_desktop_lib {
@@ -41,7 +42,7 @@ bool navigation_policy(const appshell::AppHandle& app, const urlkit::Url& url) {
   bool inside = !is_download(url) && (is_local_content(url) || same_site(url, origin));
   std::string detail = inside ? "interne " : "externe ";
   detail += url.href();
-  record(app, "navigation", detail);
+  record(app, journal::kKindNavigation, detail);
   // The opener hands web, mail and phone addresses to the desktop and refuses the rest, which
   // then end with their "externe" entry.
   if (!inside) (void)app.state<appshell::opener::Opener>().open_url(url.href());
@@ -60,7 +61,7 @@ appshell::NewWindowResponse on_new_window_request(const appshell::AppHandle& app
 void log_page_load(appshell::WebviewWindow& webview, const appshell::PageLoadPayload& payload) {
   std::string detail = payload.event == appshell::PageLoadEvent::started ? "début " : "fin ";
   detail += payload.url.href();
-  record(webview.app_handle(), "page", detail);
+  record(webview.app_handle(), journal::kKindPage, detail);
 }
 
 }  // namespace kirva_desktop_lib

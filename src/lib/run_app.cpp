@@ -56,13 +56,14 @@ appshell::Builder assemble_app() {
   Options window_state;
   window_state.flags = REMEMBER_SIZE | REMEMBER_POSITION;  // size and position only
   appshell::Builder builder;
-  builder.plugin(appshell::opener::init())
-      .plugin(appshell::deep_link::init())
-      .plugin(appshell::window_state::init(window_state))
+  builder.facility(appshell::opener::init())
+      .facility(appshell::deep_link::init())
+      .facility(appshell::window_state::init(window_state))
       .manage(std::make_shared<journal::Journal>())
       .invoke_handler(journal::handle_command)
       .on_menu_event(menu::handle_menu_event)
-      .setup(setup_app);
+      .setup(setup_app)
+      .activate_window(std::string(kMainLabel));
   return builder;
 }
 

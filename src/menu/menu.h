@@ -21,13 +21,14 @@ struct MenuEntry {
   std::optional<std::string_view> accelerator;
 };
 
-// The entries that go into one submenu, named by the submenu's title.
+// The entries that go into one submenu, named by the submenu's title, in the order they are
+// shown. The building finds each section by its title and adds all its entries.
 struct MenuSection {
   std::string_view title;
   std::span<const MenuEntry> items;
 };
 
-extern const std::span<const MenuSection> MENU_SECTIONS;
+extern const std::span<const MenuSection> kMenuSections;
 
 // The id of the first top-level submenu whose text is exactly `title`; nothing when none is.
 appshell::Result<std::optional<std::string>> find_submenu(const appshell::menu::Menu& menu,
@@ -36,14 +37,17 @@ appshell::Result<std::optional<std::string>> find_submenu(const appshell::menu::
 appshell::Status rename_submenu(appshell::menu::Menu& menu, std::string_view id, std::string text);
 // The entry of that section; stops the process with "<section>/<id>" when there is none.
 const MenuEntry& menu_entry(std::string_view section, std::string_view id);
+// The entries of that section; stops the process with "<section>" when there is none.
+std::span<const MenuEntry> section_entries(std::string_view section);
 appshell::Result<appshell::menu::MenuItem> make_menu_item(const appshell::AppHandle& app,
                                                           const MenuEntry& entry);
 // The "Navigation" submenu: back, forward, home.
 appshell::Result<appshell::menu::MenuItem> build_navigation_submenu(const appshell::AppHandle& app);
 // The position of the standard Window submenu among the menu bar's items.
 std::optional<std::size_t> window_submenu_index(const std::vector<appshell::menu::MenuItem>& items);
-// Steps 2 to 10 of the building, on a menu made like the standard one: French titles, no File
-// submenu, the system's own items added.
+// Everything of the building between making the standard menu and setting it as the menu bar,
+// on a menu made like the standard one: French titles, no File submenu, the system's own items
+// added.
 appshell::Status reshape_standard_menu(const appshell::AppHandle& app, appshell::menu::Menu& menu);
 // The standard menu reshaped: French titles, no File submenu, the system's own items; set as
 // the application's menu bar.

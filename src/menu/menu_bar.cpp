@@ -1,5 +1,6 @@
-// The French menu bar: the shell's standard menu reshaped in eleven steps, then set as the
-// application's menu bar.
+// The French menu bar: a fresh standard menu from the shell, reshaped (French titles, no File
+// submenu, the system's own items added section by section), then set as the application's
+// menu bar.
 #include <functional>
 #include <string>
 #include <utility>
@@ -30,12 +31,18 @@ appshell::Status rename_submenu(shell::Menu& menu, std::string_view id, std::str
 }
 
 const MenuEntry& menu_entry(std::string_view section, std::string_view id) {
-  for (const MenuSection& candidate : MENU_SECTIONS) {
+  for (const MenuSection& candidate : kMenuSections) {
     if (candidate.title != section) continue;
     for (const MenuEntry& entry : candidate.items)
       if (entry.id == id) return entry;
   }
   appshell::fatal(std::string(section) + "/" + std::string(id));
+}
+
+std::span<const MenuEntry> section_entries(std::string_view section) {
+  for (const MenuSection& candidate : kMenuSections)
+    if (candidate.title == section) return candidate.items;
+  appshell::fatal(std::string(section));
 }
 
 appshell::Result<shell::MenuItem> make_menu_item(const appshell::AppHandle&,
@@ -46,8 +53,8 @@ appshell::Result<shell::MenuItem> make_menu_item(const appshell::AppHandle&,
 
 appshell::Result<shell::MenuItem> build_navigation_submenu(const appshell::AppHandle& app) {
   std::vector<shell::MenuItem> items;
-  for (std::string_view id : {"back", "forward", "home"}) {
-    appshell::Result<shell::MenuItem> item = make_menu_item(app, menu_entry("Navigation", id));
+  for (const MenuEntry& entry : section_entries("Navigation")) {
+    appshell::Result<shell::MenuItem> item = make_menu_item(app, entry);
     if (!item) return item.error();
     items.push_back(std::move(item).value());
   }
@@ -62,7 +69,21 @@ std::optional<std::size_t> window_submenu_index(const std::vector<shell::MenuIte
 
 namespace {
 
-// Steps 2 to 4: the standard submenus found by their English titles.
+// Makes the items of a section's entries in table order and inserts each, as soon as it is made,
+// into the submenu `parent` from `position` on.
+appshell::Status insert_section(const appshell::AppHandle& app, shell::Menu& menu,
+                                std::string_view parent, std::size_t position,
+                                std::string_view section) {
+  for (const MenuEntry& entry : section_entries(section)) {
+    auto item = make_menu_item(app, entry);
+    if (!item) return item.error();
+    appshell::Status inserted = shell::insert(menu, parent, position++, std::move(item).value());
+    if (!inserted) return inserted;
+  }
+  return {};
+}
+
+// The standard submenus found by their English titles: File removed, Edit and View renamed.
 appshell::Status remove_file_and_rename_standard(shell::Menu& menu) {
   auto file = find_submenu(menu, "File");
   if (!file) return file.error();
@@ -79,17 +100,16 @@ appshell::Status remove_file_and_rename_standard(shell::Menu& menu) {
   return {};
 }
 
-// Step 7: "Recharger" first in "Affichage".
-appshell::Status add_reload(const appshell::AppHandle& app, shell::Menu& menu) {
+// The "Affichage" section's items ("Recharger") first in the submenu of that title, which the
+// renaming of View gave it.
+appshell::Status add_view_items(const appshell::AppHandle& app, shell::Menu& menu) {
   auto view = find_submenu(menu, "Affichage");
   if (!view) return view.error();
   if (!*view) return {};
-  auto item = make_menu_item(app, menu_entry("Affichage", "reload"));
-  if (!item) return item.error();
-  return shell::prepend(menu, **view, std::move(item).value());
+  return insert_section(app, menu, **view, 0, "Affichage");
 }
 
-// Step 8: "Navigation" just before the Window submenu, or last without one.
+// The "Navigation" submenu just before the Window submenu, or last without one.
 appshell::Status add_navigation(const appshell::AppHandle& app, shell::Menu& menu) {
   auto navigation = build_navigation_submenu(app);
   if (!navigation) return navigation.error();
@@ -100,17 +120,18 @@ appshell::Status add_navigation(const appshell::AppHandle& app, shell::Menu& men
   return shell::append(menu, {}, std::move(navigation).value());
 }
 
-// Step 9: "KIRVA sur le web" in the Help submenu.
-appshell::Status add_web(const appshell::AppHandle& app, shell::Menu& menu) {
+// The "Aide" section's items ("KIRVA sur le web") at the end of the Help submenu, found by its
+// fixed id.
+appshell::Status add_help_items(const appshell::AppHandle& app, shell::Menu& menu) {
   std::optional<shell::MenuItem> help = shell::find_item(menu, shell::kHelpSubmenuId);
   if (!help || help->kind != shell::ItemKind::submenu) return {};
-  auto item = make_menu_item(app, menu_entry("Aide", "web"));
-  if (!item) return item.error();
-  return shell::append(menu, shell::kHelpSubmenuId, std::move(item).value());
+  auto items = shell::items(menu, shell::kHelpSubmenuId);
+  if (!items) return items.error();
+  return insert_section(app, menu, shell::kHelpSubmenuId, items->size(), "Aide");
 }
 
-// Step 10: the application's own items just before the application submenu's last item
-// (Quit in the standard menu).
+// The "KIRVA" section's items just before the application submenu's last item (Quit in the
+// standard menu), or first when that submenu is empty.
 appshell::Status add_application_items(const appshell::AppHandle& app, shell::Menu& menu) {
   auto application = find_submenu(menu, "KIRVA");
   if (!application) return application.error();
@@ -118,27 +139,23 @@ appshell::Status add_application_items(const appshell::AppHandle& app, shell::Me
   auto items = shell::items(menu, **application);
   if (!items) return items.error();
   std::size_t position = items->empty() ? 0 : items->size() - 1;
-  for (std::string_view id : {"release-notes", "check-update", "journal", "relaunch"}) {
-    auto item = make_menu_item(app, menu_entry("KIRVA", id));
-    if (!item) return item.error();
-    appshell::Status inserted =
-        shell::insert(menu, **application, position++, std::move(item).value());
-    if (!inserted) return inserted;
-  }
-  return {};
+  return insert_section(app, menu, **application, position, "KIRVA");
 }
 
 }  // namespace
 
-// Steps 2 to 10, in order; the first error of a shell operation ends the building at once.
+// Reshapes in this order, because later changes find submenus by the texts earlier ones gave:
+// File removed and Edit, View renamed by their English titles; Window and Help renamed by their
+// fixed ids; then the system's own items added. The first error of a shell operation ends the
+// building at once.
 appshell::Status reshape_standard_menu(const appshell::AppHandle& app, shell::Menu& menu) {
   const std::function<appshell::Status()> steps[] = {
       [&] { return remove_file_and_rename_standard(menu); },
       [&] { return rename_submenu(menu, shell::kWindowSubmenuId, "Fenêtre"); },
       [&] { return rename_submenu(menu, shell::kHelpSubmenuId, "Aide"); },
-      [&] { return add_reload(app, menu); },
+      [&] { return add_view_items(app, menu); },
       [&] { return add_navigation(app, menu); },
-      [&] { return add_web(app, menu); },
+      [&] { return add_help_items(app, menu); },
       [&] { return add_application_items(app, menu); },
   };
   for (const auto& step : steps)

@@ -1,33 +1,41 @@
-// The system's own menu items and the submenus they belong to.
+// The system's own menu items, each under the title of the submenu it goes into. A new item is
+// one more row of its section; a new section is one more array and one more row of kSections.
 #include "menu/menu.h"
 
 namespace kirva_desktop_lib::menu {
 namespace {
 
-constexpr MenuEntry kEntries[] = {
+// The application submenu ("KIRVA" is the name the shell gives it).
+constexpr MenuEntry kApplicationEntries[] = {
     {"release-notes", "Notes de version", std::nullopt},
     {"check-update", "Vérifier les mises à jour", std::nullopt},
     {"journal", "Journal", std::nullopt},
     {"relaunch", "Relancer l'app", "CmdOrCtrl+Shift+R"},
+};
+
+constexpr MenuEntry kViewEntries[] = {
     {"reload", "Recharger", "CmdOrCtrl+R"},
+};
+
+constexpr MenuEntry kNavigationEntries[] = {
     {"back", "Précédent", "CmdOrCtrl+["},
     {"forward", "Suivant", "CmdOrCtrl+]"},
     {"home", "Accueil", "CmdOrCtrl+Shift+H"},
+};
+
+constexpr MenuEntry kHelpEntries[] = {
     {"web", "KIRVA sur le web", std::nullopt},
 };
 
-// Each section takes a run of consecutive entries.
-constexpr std::span<const MenuEntry> kAll(kEntries);
-
 constexpr MenuSection kSections[] = {
-    {"KIRVA", kAll.subspan(0, 4)},
-    {"Affichage", kAll.subspan(4, 1)},
-    {"Navigation", kAll.subspan(5, 3)},
-    {"Aide", kAll.subspan(8, 1)},
+    {"KIRVA", kApplicationEntries},
+    {"Affichage", kViewEntries},
+    {"Navigation", kNavigationEntries},
+    {"Aide", kHelpEntries},
 };
 
 }  // namespace
 
-constinit const std::span<const MenuSection> MENU_SECTIONS(kSections);
+constinit const std::span<const MenuSection> kMenuSections(kSections);
 
 }  // namespace kirva_desktop_lib::menu

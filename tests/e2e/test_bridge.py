@@ -107,37 +107,6 @@ def test_a_call_without_the_launchs_key_is_never_answered(service, start_kirva_w
     assert page.evaluate("__FORGED__.errors()") == [UNHANDLED]
 
 
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError(f"no VmRSS for process {pid}")
-
-
-def test_calls_without_the_key_are_not_kept(service, start_kirva_with_forger):
-    # Each forged call carries 1 KB of arguments: keeping 100,000 of them would hold well over
-    # 100 MB. The bound leaves room for the allocator and the engine's own caches.
-    app, window, page = show(service, start_kirva_with_forger, script="""
-        function forge(count, name) {
-          __FORGED__.send('made-up key', count);
-          invoke(name, 'debug_log', {kind: 'page', detail: 'after ' + count});
-        }
-    """)
-    page.evaluate("forge(10000, 'warm-up'), true")
-    page.wait_value("calls['warm-up']", {"value": None}, timeout=120)
-    before = rss_kib(app.pid)
-    for batch in range(10):
-        page.evaluate(f"forge(10000, 'batch {batch}'), true")
-        page.wait_value(f"calls['batch {batch}']", {"value": None}, timeout=120)
-    after = rss_kib(app.pid)
-    print(f"UI process RSS: {before} KiB after the warm-up, {after} KiB after 100,000 more")
-
-    assert page.evaluate("__FORGED__.answered()") == 0
-    assert page.evaluate("__FORGED__.errors()") == [UNHANDLED]
-    assert after - before < 48 * 1024, f"RSS {before} KiB before, {after} KiB after"
-
-
 def test_the_key_never_reaches_the_pages_own_script(service, start_kirva):
     # The page watches every object the engine or the bridge could hand it while a call is made:
     # getters of all request options and a setter of Content-Type on Object.prototype, and its

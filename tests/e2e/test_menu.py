@@ -7,6 +7,7 @@ import shutil
 import pytest
 
 from harness import journal as journal_view
+from harness.exported_menu import exported_menu_bar
 from harness.menu_bar import MenuBar
 from harness.pages import html
 from harness.waiting import wait_until
@@ -90,6 +91,11 @@ def test_the_application_submenu_shows_the_system_items_above_quit(service, desk
 
     submenu = bar.open(0, len(TITLES))
     submenu.wait_items(len(ITEMS["KIRVA"]))
+
+    # The labels in order, as the application gives them to the desktop.
+    menu_bar = wait_until(lambda: exported_menu_bar(window), "the window's exported menu bar")
+    assert [title for title, _ in menu_bar] == TITLES
+    assert menu_bar[0][1] == ITEMS["KIRVA"]
 
     # Kept for a person to look at: French titles, "Relancer l'app" right above Quit.
     shutil.copy(desktop.screenshot("application-submenu"),

@@ -209,7 +209,7 @@ void emit(std::ostream& out, const json& config) {
       << text_of(bundle.at("iosMinimumSystemVersion"), "iosMinimumSystemVersion") << ";\n";
 
   for (const auto& [name, value] : config.at("plugins").items())
-    out << "  c.plugins[" << string_literal(name) << "] = appshell::JsonValue::parse("
+    out << "  c.facility_settings[" << string_literal(name) << "] = appshell::JsonValue::parse("
         << string_literal(value.dump()) << ");\n";
 
   const json& package = config.at("package");

@@ -50,13 +50,24 @@ using SetupHook = std::function<Status(AppHandle&)>;
 using MenuEventHandler = std::function<void(AppHandle&, const MenuEvent&)>;
 using RunEventCallback = std::function<void(AppHandle&, const RunEvent&)>;
 
+// What happened to a window, for the facilities that follow windows.
+enum class WindowEventKind { moved, resized, close_requested };
+struct WindowEvent {
+  WindowEventKind kind = WindowEventKind::moved;
+  std::string label;
+};
+
 // A facility of the shell (browser opener, deep links, window state): plain hooks, all optional.
+// The shell's core calls them on its events; it knows nothing else of any facility.
 struct Facility {
   std::string name;                          // its command group: "plugin:<name>|<command>"
   std::function<void(AppHandle&)> on_setup;  // when the app is built
   std::function<void(AppHandle&, WebviewWindow&)> on_window_ready;  // each window built
   std::function<void(AppHandle&, const RunEvent&)> on_run_event;
   std::function<bool(CommandCall&)> on_command;  // false: command not served
+  std::function<void(AppHandle&, const WindowEvent&)> on_window_event;
+  // Addresses opened with the application (launch arguments or a second launch).
+  std::function<void(AppHandle&, const std::vector<std::string>&)> on_open_urls;
   std::string page_script;  // added to the main frame of every page of every window
 };
 
@@ -161,7 +172,7 @@ class App {
 class Builder {
  public:
   Builder();  // the shell's defaults
-  Builder& plugin(Facility facility);
+  Builder& facility(Facility added);
   // Registers shared state; a second value of the same type stops the process.
   template <class T>
   Builder& manage(std::shared_ptr<T> value) {
@@ -172,6 +183,8 @@ class Builder {
   Builder& invoke_handler(CommandHandler handler);
   Builder& on_menu_event(MenuEventHandler handler);
   Builder& setup(SetupHook hook);
+  // The window that a second launch without addresses brings to the front; none by default.
+  Builder& activate_window(std::string label);
   Result<App> build(Context context);
 
   const std::vector<Facility>& facilities() const { return facilities_; }
@@ -182,6 +195,7 @@ class Builder {
   CommandHandler command_handler_;
   std::vector<MenuEventHandler> menu_handlers_;
   SetupHook setup_;
+  std::string activate_label_;
 };
 
 }  // namespace appshell

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appshell/access_rules.h"
@@ -48,5 +50,17 @@ struct CommandCall {
   std::vector<CommandGrant> grants;  // the grants that admitted the call
   Responder responder;
 };
+
+// A table of page commands: each name with the function that serves it. The shell's own command
+// groups and the application's commands are written the same way.
+using CommandFn = void (*)(CommandCall&);
+struct CommandEntry {
+  std::string_view name;
+  CommandFn run;
+};
+
+// Runs the entry named like the call's command (for a facility's command, the name after the
+// "|"); false when the table has none, so the caller can pass the call on.
+bool serve_from_table(std::span<const CommandEntry> table, CommandCall& call);
 
 }  // namespace appshell

@@ -130,7 +130,7 @@ struct Context {
   std::string identifier;
   std::vector<WindowConfig> windows;
   BundleConfig bundle;
-  std::map<std::string, JsonValue> plugins;  // settings by facility name
+  std::map<std::string, JsonValue> facility_settings;  // by facility name ("plugins" in the file)
   PackageInfo package_info;
   Image default_window_icon;
   EmbeddedAssets assets;

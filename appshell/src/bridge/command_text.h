@@ -1,4 +1,5 @@
-// How the bridge reads a command text.
+// How the bridge reads a command text (serve_from_table, in appshell/command.h, is defined
+// beside it in command_text.cpp).
 #pragma once
 
 #include <string_view>

@@ -11,21 +11,15 @@
 #include "bridge/caller.h"
 #include "bridge/command_text.h"
 #include "bridge/find_grants.h"
+#include "bridge/ipc_dispatch.h"
 #include "core/core.h"
-#include "core/core_events.h"
-#include "facilities/facility_commands.h"
 
 namespace appshell {
 namespace {
 
-constexpr std::string_view kFacilityPrefix = "plugin:";
-
+// The shell's built-in groups come first in the list, so a registered facility never takes
+// the name of one.
 void dispatch_to_facility(AppCore& core, CommandCall& call, const CommandText& text) {
-  if (const BuiltinGroup* group = find_builtin_group(text.facility)) {
-    if (!serve_from_table(group->commands, call))
-      call.responder.reject("Command " + std::string(text.name) + " not found");
-    return;
-  }
   // Held while the command runs: it may release the application meanwhile.
   std::shared_ptr<const std::vector<Facility>> facilities = core.facilities();
   for (const Facility& facility : *facilities) {
@@ -38,15 +32,6 @@ void dispatch_to_facility(AppCore& core, CommandCall& call, const CommandText& t
 }
 
 }  // namespace
-
-CommandText split_command(std::string_view command) {
-  if (!command.starts_with(kFacilityPrefix)) return CommandText{false, {}, command};
-  std::string_view rest = command.substr(kFacilityPrefix.size());
-  size_t bar = rest.find('|');
-  if (bar == std::string_view::npos) return CommandText{true, rest, {}};
-  std::string_view name = rest.substr(bar + 1);
-  return CommandText{true, rest.substr(0, bar), name.substr(0, name.find('|'))};
-}
 
 void core_ipc_request(AppCore& core, std::string_view label, std::string_view origin,
                       std::string_view command, std::string_view key, InvokeBody body,

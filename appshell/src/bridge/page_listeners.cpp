@@ -1,9 +1,19 @@
 #include "bridge/page_listeners.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
+#include "core/core.h"
+
 namespace appshell {
+
+PageListeners& page_listeners(AppCore& core) {
+  if (PageListeners* listeners = core.states().get<PageListeners>()) return *listeners;
+  auto made = std::make_shared<PageListeners>();
+  core.states().insert(made);
+  return *made;
+}
 
 uint64_t PageListeners::add(std::string event, std::string window_label, uint64_t handler) {
   uint64_t id = next_id_++;

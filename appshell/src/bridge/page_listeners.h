@@ -48,4 +48,10 @@ class PageListeners {
   uint64_t next_id_ = 1;
 };
 
+class AppCore;
+
+// The application's page listeners, kept with its shared state (the core knows nothing of
+// them); made on first use.
+PageListeners& page_listeners(AppCore& core);
+
 }  // namespace appshell

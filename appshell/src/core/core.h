@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,6 @@
 #include "appshell/command.h"
 #include "appshell/config.h"
 #include "appshell/window.h"
-#include "bridge/page_listeners.h"
 #include "core/backend.h"
 
 namespace appshell {
@@ -34,6 +34,15 @@ struct WindowEntry {
   DownloadHandler download;
 };
 
+// What the layers above the core (the command bridge) hear of its events. Set by the builder,
+// which knows every layer; the core only calls them.
+struct CoreHooks {
+  // The window's page went: a new document started loading, or the window closed.
+  std::function<void(AppCore&, std::string_view label)> page_gone;
+  // An event was emitted to the application, `payload` being JSON text.
+  std::function<void(AppCore&, std::string_view event, std::string_view payload)> emitted;
+};
+
 // What the builder hands to the core; fixed for the life of the application.
 struct CoreParts {
   Context context;
@@ -42,6 +51,9 @@ struct CoreParts {
   CommandHandler command_handler;
   std::vector<MenuEventHandler> menu_handlers;
   SetupHook setup;
+  std::string bridge_key;  // the page-command key of this launch
+  CoreHooks hooks;
+  std::string activate_label;  // the window a second launch brings forward; "" for none
 };
 
 class AppCore : public std::enable_shared_from_this<AppCore> {
@@ -53,10 +65,12 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   StateMap& states() { return states_; }
   // The page-command key of this launch: in memory only, never stored or logged.
   const std::string& bridge_key() const { return bridge_key_; }
+  const CoreHooks& hooks() const { return hooks_; }
+  const std::string& activate_label() const { return activate_label_; }
 
-  // The facilities in registration order. They are fixed once the application is built; the
-  // list stays valid for whoever holds it, even when a hook that runs meanwhile releases the
-  // application.
+  // The shell's built-in command groups, then the registered facilities in registration
+  // order. They are fixed once the application is built; the list stays valid for whoever
+  // holds it, even when a hook that runs meanwhile releases the application.
   std::shared_ptr<const std::vector<Facility>> facilities() const { return facilities_; }
   // Copies of the handlers, so that one may replace or release them while it runs.
   CommandHandler command_handler() const { return command_handler_; }
@@ -72,7 +86,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // Windows by label, in creation order.
   WindowEntry* find_window(std::string_view label);
   void add_window(WindowEntry entry);
-  // Forgets the window and its pages' listeners.
+  // Forgets the window; the page_gone hook hears of it.
   void remove_window(std::string_view label);
   std::vector<std::string> window_labels() const;
   bool has_windows() const { return !windows_.empty(); }
@@ -82,8 +96,6 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void unlisten(uint64_t id);
   // The listeners of `event` at this moment, in the order they were added.
   std::vector<EventListener> listeners_of(std::string_view event) const;
-
-  PageListeners& page_listeners() { return page_listeners_; }
 
   // Delivers a run event to every facility, in registration order, then to the app's callback.
   void dispatch_run_event(const RunEvent& event);
@@ -111,6 +123,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   SetupHook setup_;
   RunEventCallback run_callback_;
   std::string bridge_key_;
+  CoreHooks hooks_;
+  std::string activate_label_;
   std::thread::id main_thread_;
 
   backend::NativeAppPtr native_;
@@ -118,7 +132,6 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::vector<WindowEntry> windows_;
   std::vector<ListenerEntry> listeners_;
   uint64_t next_listener_id_ = 1;
-  PageListeners page_listeners_;
 };
 
 // A handle to the application that owns `core`.

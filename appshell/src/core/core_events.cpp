@@ -3,16 +3,15 @@
 // opened with the application, local page requests and the windows' lifecycle.
 #include "core/core_events.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "appshell/facilities.h"
 #include "appshell/window.h"
 #include "core/backend.h"
 #include "core/core.h"
-#include "facilities/window_state/window_state_store.h"
 
 namespace appshell {
 namespace {
@@ -35,6 +34,16 @@ void create_configured_windows(AppCore& core) {
     Result<WebviewWindow> window = builder->build();
     if (!window) setup_failed(window.error());
   }
+}
+
+// Tells each facility that follows windows, in registration order. The list is held while the
+// hooks run: a hook may release the application meanwhile.
+void tell_facilities(AppCore& core, WindowEventKind kind, std::string_view label) {
+  AppHandle app = handle_of(core);
+  WindowEvent event{kind, std::string(label)};
+  std::shared_ptr<const std::vector<Facility>> facilities = core.facilities();
+  for (const Facility& facility : *facilities)
+    if (facility.on_window_event) facility.on_window_event(app, event);
 }
 
 }  // namespace
@@ -79,7 +88,9 @@ void core_page_load(AppCore& core, std::string_view label, std::string_view url,
   core.assert_main_thread();
   // A new document has none of the old one's listeners, and its bridge numbers its
   // callbacks afresh: the old listeners must not reach the new page's functions.
-  if (event == PageLoadEvent::started) core.page_listeners().drop_window(label);
+  if (event == PageLoadEvent::started) {
+    if (auto page_gone = core.hooks().page_gone) page_gone(core, label);
+  }
   WindowEntry* entry = core.find_window(label);
   if (!entry || !entry->page_load) return;
   std::optional<urlkit::Url> parsed = urlkit::Url::parse(url);
@@ -99,15 +110,19 @@ void core_menu_event(AppCore& core, std::string_view id) {
 
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls) {
   core.assert_main_thread();
-  if (auto* deep_link = core.states().get<deep_link::DeepLink>()) deep_link->deliver(urls);
+  AppHandle app = handle_of(core);
+  std::shared_ptr<const std::vector<Facility>> facilities = core.facilities();
+  for (const Facility& facility : *facilities)
+    if (facility.on_open_urls) facility.on_open_urls(app, urls);
 }
 
 void core_activate(AppCore& core) {
   core.assert_main_thread();
-  std::optional<WebviewWindow> main = handle_of(core).get_webview_window("main");
-  if (!main) return;
-  (void)main->show();
-  (void)main->set_focus();
+  if (core.activate_label().empty()) return;
+  std::optional<WebviewWindow> window = handle_of(core).get_webview_window(core.activate_label());
+  if (!window) return;
+  (void)window->show();
+  (void)window->set_focus();
 }
 
 LocalResponse core_local_request(AppCore& core, std::string_view label,
@@ -118,23 +133,20 @@ LocalResponse core_local_request(AppCore& core, std::string_view label,
   return serve_local_page(core.context().assets, request_url, allow_origin);
 }
 
-// The window size and position store follows moves and resizes, and takes a window's last
-// size and place when it is asked to close.
+// Facilities follow moves and resizes (the window size and position store does), and see a
+// window asked to close before it goes.
 void core_window_moved(AppCore& core, std::string_view label) {
   core.assert_main_thread();
-  if (auto* store = core.states().get<window_state::WindowStateStore>())
-    store->window_moved(WebviewWindow(handle_of(core), std::string(label)));
+  tell_facilities(core, WindowEventKind::moved, label);
 }
 void core_window_resized(AppCore& core, std::string_view label) {
   core.assert_main_thread();
-  if (auto* store = core.states().get<window_state::WindowStateStore>())
-    store->window_resized(WebviewWindow(handle_of(core), std::string(label)));
+  tell_facilities(core, WindowEventKind::resized, label);
 }
 // Closing is never prevented: the backend goes on to destroy the window.
 void core_window_close_requested(AppCore& core, std::string_view label) {
   core.assert_main_thread();
-  if (auto* store = core.states().get<window_state::WindowStateStore>())
-    store->window_close_requested(WebviewWindow(handle_of(core), std::string(label)));
+  tell_facilities(core, WindowEventKind::close_requested, label);
 }
 
 void core_window_destroyed(AppCore& core, std::string_view label) {

@@ -32,17 +32,11 @@ void core_menu_event(AppCore& core, std::string_view id);
 void core_quit_requested(AppCore& core);
 // Addresses opened with the application (launch arguments or a second launch).
 void core_open_urls(AppCore& core, const std::vector<std::string>& urls);
-// A second launch without addresses: bring the main window to the front.
+// A second launch without addresses: bring the application's chosen window to the front.
 void core_activate(AppCore& core);
 // A request of the local page scheme from the window's webview.
 LocalResponse core_local_request(AppCore& core, std::string_view label,
                                  std::string_view request_url);
-// A page command from the window's bridge: the caller is judged by `origin` (the calling main
-// frame's security origin), the key must match.
-// The responder is called exactly once, or never when the key is wrong.
-void core_ipc_request(AppCore& core, std::string_view label, std::string_view origin,
-                      std::string_view command, std::string_view key, InvokeBody body,
-                      Responder responder);
 // Window lifecycle.
 void core_window_moved(AppCore& core, std::string_view label);
 void core_window_resized(AppCore& core, std::string_view label);

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/bridge_key.h"
 #include "core/backend.h"
 #include "core/core.h"
 
@@ -19,7 +18,9 @@ AppCore::AppCore(CoreParts parts)
       command_handler_(std::move(parts.command_handler)),
       menu_handlers_(std::move(parts.menu_handlers)),
       setup_(std::move(parts.setup)),
-      bridge_key_(draw_bridge_key()),
+      bridge_key_(std::move(parts.bridge_key)),
+      hooks_(std::move(parts.hooks)),
+      activate_label_(std::move(parts.activate_label)),
       main_thread_(std::this_thread::get_id()) {}
 
 AppHandle handle_of(AppCore& core) {
@@ -43,7 +44,7 @@ void AppCore::add_window(WindowEntry entry) {
 
 void AppCore::remove_window(std::string_view label) {
   std::erase_if(windows_, [&](const WindowEntry& entry) { return entry.label == label; });
-  page_listeners_.drop_window(label);
+  if (hooks_.page_gone) hooks_.page_gone(*this, label);
 }
 
 std::vector<std::string> AppCore::window_labels() const {
@@ -89,7 +90,6 @@ void AppCore::request_exit(int code) {
 void AppCore::release() {
   windows_.clear();
   listeners_.clear();
-  page_listeners_.clear();
   menu_handlers_.clear();
   command_handler_ = nullptr;
   setup_ = nullptr;

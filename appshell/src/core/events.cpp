@@ -1,10 +1,10 @@
-// Events by name: native listeners with ids. Pages receive events through the command bridge.
+// Events by name: native listeners with ids. Pages receive events through the command bridge,
+// which hears of each emitted event through its hook.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "appshell/app.h"
-#include "bridge/page_events.h"
 #include "core/core.h"
 
 namespace appshell {
@@ -21,7 +21,7 @@ void AppHandle::emit(std::string_view event, std::string_view payload) const {
   Event delivered{std::string(event), std::string(payload)};
   // A listener may listen or unlisten while it runs: deliver to the listeners of this moment.
   for (const EventListener& listener : core_->listeners_of(event)) listener(delivered);
-  deliver_to_pages(*core_, event, payload);
+  if (auto emitted = core_->hooks().emitted) emitted(*core_, event, payload);
 }
 
 }  // namespace appshell

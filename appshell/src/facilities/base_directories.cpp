@@ -62,55 +62,61 @@ std::optional<std::string> executable_folder() {
 
 }  // namespace
 
-std::optional<std::string> base_directory(int directory, std::string_view identifier) {
+std::optional<BaseDirectory> base_directory_named(int number) {
+  if (number < static_cast<int>(BaseDirectory::audio) ||
+      number > static_cast<int>(BaseDirectory::template_))
+    return std::nullopt;
+  return static_cast<BaseDirectory>(number);
+}
+
+std::optional<std::string> base_directory(BaseDirectory directory, std::string_view identifier) {
   switch (directory) {
-    case 1:
+    case BaseDirectory::audio:
       return user_dir("MUSIC");
-    case 2:
+    case BaseDirectory::cache:
       return xdg_home("XDG_CACHE_HOME", ".cache");
-    case 3:
+    case BaseDirectory::config:
       return xdg_home("XDG_CONFIG_HOME", ".config");
-    case 4:
-    case 5:
+    case BaseDirectory::data:
+    case BaseDirectory::local_data:
       return xdg_home("XDG_DATA_HOME", ".local/share");
-    case 6:
+    case BaseDirectory::document:
       return user_dir("DOCUMENTS");
-    case 7:
+    case BaseDirectory::download:
       return user_dir("DOWNLOAD");
-    case 8:
+    case BaseDirectory::picture:
       return user_dir("PICTURES");
-    case 9:
+    case BaseDirectory::public_share:
       return user_dir("PUBLICSHARE");
-    case 10:
+    case BaseDirectory::video:
       return user_dir("VIDEOS");
-    case 11:
+    case BaseDirectory::resource:
       return executable_folder();
-    case 12:
+    case BaseDirectory::temp:
       return env("TMPDIR").value_or("/tmp");
-    case 13:
+    case BaseDirectory::app_config:
       return below(xdg_home("XDG_CONFIG_HOME", ".config"), identifier);
-    case 14:
-    case 15:
+    case BaseDirectory::app_data:
+    case BaseDirectory::app_local_data:
       return below(xdg_home("XDG_DATA_HOME", ".local/share"), identifier);
-    case 16:
+    case BaseDirectory::app_cache:
       return below(xdg_home("XDG_CACHE_HOME", ".cache"), identifier);
-    case 17:
+    case BaseDirectory::app_log:
       return below(below(xdg_home("XDG_DATA_HOME", ".local/share"), identifier), "logs");
-    case 18:
+    case BaseDirectory::desktop:
       return user_dir("DESKTOP");
-    case 19:
+    case BaseDirectory::executable:
       return xdg_home("XDG_BIN_HOME", ".local/bin");
-    case 20:
+    case BaseDirectory::font:
       return below(xdg_home("XDG_DATA_HOME", ".local/share"), "fonts");
-    case 21:
+    case BaseDirectory::home:
       return home();
-    case 22:
+    case BaseDirectory::runtime:
       return env("XDG_RUNTIME_DIR");
-    case 23:
+    case BaseDirectory::template_:
       return user_dir("TEMPLATES");
-    default:
-      return std::nullopt;
   }
+  return std::nullopt;
 }
 
 }  // namespace appshell

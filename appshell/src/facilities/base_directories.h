@@ -8,10 +8,37 @@
 
 namespace appshell {
 
-// `directory` is the number a page passes: 1 Audio, 2 Cache, 3 Config, 4 Data, 5 LocalData,
-// 6 Document, 7 Download, 8 Picture, 9 Public, 10 Video, 11 Resource, 12 Temp, 13 AppConfig,
-// 14 AppData, 15 AppLocalData, 16 AppCache, 17 AppLog, 18 Desktop, 19 Executable, 20 Font,
-// 21 Home, 22 Runtime, 23 Template. Nothing for another number or a directory the user has not.
-std::optional<std::string> base_directory(int directory, std::string_view identifier);
+// The directories a page can name, each with the number the page passes for it.
+enum class BaseDirectory : int {
+  audio = 1,
+  cache = 2,
+  config = 3,
+  data = 4,
+  local_data = 5,
+  document = 6,
+  download = 7,
+  picture = 8,
+  public_share = 9,
+  video = 10,
+  resource = 11,
+  temp = 12,
+  app_config = 13,
+  app_data = 14,
+  app_local_data = 15,
+  app_cache = 16,
+  app_log = 17,
+  desktop = 18,
+  executable = 19,
+  font = 20,
+  home = 21,
+  runtime = 22,
+  template_ = 23,
+};
+
+// The directory a page names by `number`; nothing for a number that names none.
+std::optional<BaseDirectory> base_directory_named(int number);
+
+// Nothing for a directory the user has not (no home, no such user directory).
+std::optional<std::string> base_directory(BaseDirectory directory, std::string_view identifier);
 
 }  // namespace appshell

@@ -61,6 +61,9 @@ Facility init() {
   facility.name = "deep-link";
   facility.on_command = [](CommandCall& call) { return serve_from_table(kCommands, call); };
   facility.on_setup = [](AppHandle& app) { app.manage(std::make_shared<DeepLink>(app)); };
+  facility.on_open_urls = [](AppHandle& app, const std::vector<std::string>& urls) {
+    if (DeepLink* deep_link = app.try_state<DeepLink>()) deep_link->deliver(urls);
+  };
   return facility;
 }
 

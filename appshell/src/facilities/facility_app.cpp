@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/page_events.h"
+#include "bridge/page_listeners.h"
 #include "core/core.h"
 #include "facilities/facility_commands.h"
 
@@ -60,7 +61,7 @@ void remove_listener(CommandCall& call) {
   if (!handler) return;
   AppCore& core = core_of(call.app);
   release_page_callbacks(core, call.window_label,
-                         core.page_listeners().remove_by_handler(
+                         page_listeners(core).remove_by_handler(
                              std::string(kAppEventPrefix) + *event, *handler, call.window_label));
   reply(call, nullptr);
 }

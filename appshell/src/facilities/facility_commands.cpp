@@ -1,25 +1,13 @@
 #include "facilities/facility_commands.h"
 
-#include <array>
-
-#include "bridge/command_text.h"
+#include <utility>
 
 namespace appshell {
 
-bool serve_from_table(std::span<const CommandEntry> table, CommandCall& call) {
-  std::string_view name = split_command(call.command).name;
-  for (const CommandEntry& entry : table) {
-    if (entry.name != name) continue;
-    entry.run(call);
-    return true;
-  }
-  return false;
-}
-
-const BuiltinGroup* find_builtin_group(std::string_view name) {
+std::vector<Facility> builtin_groups() {
   // The image, menu and resources groups exist but serve no command yet: their granted
   // commands are answered "not found".
-  static const std::array<BuiltinGroup, 8> groups{{
+  const std::pair<std::string_view, std::span<const CommandEntry>> groups[] = {
       {"app", app_commands()},
       {"event", event_commands()},
       {"image", {}},
@@ -28,10 +16,18 @@ const BuiltinGroup* find_builtin_group(std::string_view name) {
       {"resources", {}},
       {"webview", webview_commands()},
       {"window", window_commands()},
-  }};
-  for (const BuiltinGroup& group : groups)
-    if (group.name == name) return &group;
-  return nullptr;
+  };
+  std::vector<Facility> facilities;
+  for (const auto& group : groups) {
+    std::span<const CommandEntry> commands = group.second;
+    Facility facility;
+    facility.name = std::string(group.first);
+    facility.on_command = [commands](CommandCall& call) {
+      return serve_from_table(commands, call);
+    };
+    facilities.push_back(std::move(facility));
+  }
+  return facilities;
 }
 
 std::string to_reply(const nlohmann::json& value) {

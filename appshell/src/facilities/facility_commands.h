@@ -1,5 +1,6 @@
-// What the shell's facilities share to serve page commands: tables of command name to
-// function, the built-in groups, and helpers to answer (arguments: appshell/arguments.h).
+// What the shell's facilities share to serve page commands (the command tables themselves
+// are in appshell/command.h): the built-in groups, and helpers to answer (arguments:
+// appshell/arguments.h).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,21 +20,10 @@ namespace appshell {
 
 class AppCore;
 
-using CommandFn = void (*)(CommandCall&);
-struct CommandEntry {
-  std::string_view name;
-  CommandFn run;
-};
-
-// Runs the entry named like the call's command name; false when the table has none.
-bool serve_from_table(std::span<const CommandEntry> table, CommandCall& call);
-
-// The shell's built-in command groups, served without registration.
-struct BuiltinGroup {
-  std::string_view name;
-  std::span<const CommandEntry> commands;
-};
-const BuiltinGroup* find_builtin_group(std::string_view name);
+// The shell's built-in command groups (app, event, image, menu, path, resources, webview,
+// window) as facilities that only serve commands. The builder puts them before the registered
+// facilities, so the bridge finds them first and needs to know nothing of them.
+std::vector<Facility> builtin_groups();
 
 std::span<const CommandEntry> app_commands();
 std::span<const CommandEntry> event_commands();

@@ -7,19 +7,12 @@
 #include "appshell/window.h"
 #include "bridge/callback_id.h"
 #include "bridge/page_events.h"
-#include "core/backend.h"
+#include "bridge/page_listeners.h"
 #include "core/core.h"
 #include "facilities/facility_commands.h"
 
 namespace appshell {
 namespace {
-
-// The event object a page's listener receives, as JSON text.
-std::string event_object(const PageListener& listener, std::string_view event,
-                         const nlohmann::json& payload) {
-  nlohmann::json delivered{{"event", event}, {"id", listener.id}, {"payload", payload}};
-  return delivered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // The window of a target: a label, or an object with a label.
 std::optional<std::string> target_label(const nlohmann::json& target) {
@@ -48,7 +41,7 @@ void unlisten(CommandCall& call) {
   if (!id) return;
   AppCore& core = core_of(call.app);
   release_page_callbacks(core, call.window_label,
-                         core.page_listeners().remove_by_id(*event, *id, call.window_label));
+                         page_listeners(core).remove_by_id(*event, *id, call.window_label));
   reply(call, nullptr);
 }
 
@@ -79,25 +72,6 @@ constexpr CommandEntry kCommands[] = {
 
 }  // namespace
 
-void deliver_to_pages(AppCore& core, std::string_view event, std::string_view payload,
-                      std::optional<std::string_view> window_label) {
-  nlohmann::json value = nlohmann::json::parse(payload, nullptr, false);
-  if (value.is_discarded()) value = nullptr;
-  for (const PageListener& listener : core.page_listeners().of_event(event, window_label)) {
-    const WindowEntry* window = core.find_window(listener.window_label);
-    if (!window || !window->native) continue;
-    (void)backend::window_deliver_event(window->native, listener.handler,
-                                        event_object(listener, event, value));
-  }
-}
-
-void release_page_callbacks(AppCore& core, std::string_view window_label,
-                            const std::vector<uint64_t>& handlers) {
-  const WindowEntry* window = core.find_window(window_label);
-  if (!window || !window->native) return;
-  for (uint64_t handler : handlers) (void)backend::window_release_callback(window->native, handler);
-}
-
 std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) {
   std::optional<double> number = arg_number(call, "handler");
   if (!number) return std::nullopt;
@@ -106,7 +80,7 @@ std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) 
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }
-  return core_of(call.app).page_listeners().add(std::move(event), call.window_label, *handler);
+  return page_listeners(core_of(call.app)).add(std::move(event), call.window_label, *handler);
 }
 
 std::span<const CommandEntry> event_commands() {

@@ -102,8 +102,10 @@ void resolve_directory(CommandCall& call) {
   std::optional<std::string> path = arg_optional_string(call, "path", failed);
   if (failed) return;
   int number = *directory >= 1 && *directory <= 64 ? static_cast<int>(*directory) : 0;
+  std::optional<BaseDirectory> named =
+      number == *directory ? base_directory_named(number) : std::nullopt;
   std::optional<std::string> base =
-      number == *directory ? base_directory(number, call.app.config().identifier) : std::nullopt;
+      named ? base_directory(*named, call.app.config().identifier) : std::nullopt;
   if (!base) return call.responder.reject("unknown path");
   fs::path resolved(*base);
   if (path && !path->empty()) resolved /= *path;

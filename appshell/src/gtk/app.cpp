@@ -125,9 +125,16 @@ void app_quit(NativeApp* app, int code) {
 void NativeAppDeleter::operator()(NativeApp* app) const {
   const std::unique_ptr<NativeApp> owned(app);
   if (!app) return;
+  // Nothing that GLib or WebKit may still call reaches the application after this: the local
+  // scheme's weak reference expires, the other handlers are disconnected.
+  app->lifetime.reset();
   for (guint source : std::exchange(app->idle_sources, {})) g_source_remove(source);
   while (!app->windows.empty()) destroy_window_silently(*app->windows.back());
-  if (app->application) g_signal_handlers_disconnect_by_data(app->application.get(), app);
+  if (app->web_context) g_signal_handlers_disconnect_by_data(app->web_context.get(), app);
+  if (app->application) {
+    remove_menu_actions(*app);
+    g_signal_handlers_disconnect_by_data(app->application.get(), app);
+  }
 }
 
 }  // namespace appshell::backend

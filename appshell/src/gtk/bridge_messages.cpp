@@ -6,9 +6,12 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "bridge/bridge_key.h"
+#include "bridge/ipc_dispatch.h"
 #include "bridge/json_arguments.h"
 #include "bridge_protocol.h"
 #include "core/core_events.h"
@@ -22,12 +25,6 @@ namespace appshell::backend {
 namespace {
 
 namespace protocol = bridge_protocol;
-
-std::string_view bytes_of(GVariant* bytes) {
-  gsize size = 0;
-  const void* data = g_variant_get_fixed_array(bytes, &size, sizeof(char));
-  return size ? std::string_view(static_cast<const char*>(data), size) : std::string_view();
-}
 
 // The reply's text travels with its final NUL, so the extension reads it in place. The text's
 // own buffer becomes the message's: nothing is copied on this side.
@@ -61,16 +58,6 @@ Responder responder_for(WebKitUserMessage* message) {
   });
 }
 
-// Compares in time that depends only on the lengths (the core's own comparison, repeated here
-// because this check runs before the core is asked anything).
-bool keys_equal(std::string_view given, std::string_view expected) {
-  if (expected.empty() || given.size() != expected.size()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < given.size(); ++i)
-    diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
-  return diff == 0;
-}
-
 // The key comes first, before any other part of the message is looked at: a message without
 // this launch's key is dropped as it is, kept nowhere and never answered.
 bool carries_launch_key(GVariant* parameters, const std::string& launch_key) {
@@ -79,34 +66,26 @@ bool carries_launch_key(GVariant* parameters, const std::string& launch_key) {
     return false;
   GVariant* key = g_variant_get_child_value(parameters, 0);
   bool equal = g_variant_is_of_type(key, G_VARIANT_TYPE_STRING) &&
-               keys_equal(g_variant_get_string(key, nullptr), launch_key);
+               bridge_keys_equal(g_variant_get_string(key, nullptr), launch_key);
   g_variant_unref(key);
   return equal;
 }
 
 void handle_invoke(NativeWindow& window, WebKitUserMessage* message, GVariant* parameters) {
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE(protocol::kInvokeFormat))) return;
-  const char* key = nullptr;
-  const char* origin = nullptr;
-  GVariant* command = nullptr;
-  gboolean raw = FALSE;
-  GVariant* arguments = nullptr;
-  g_variant_get(parameters, "(&s&s@ayb@ay)", &key, &origin, &command, &raw, &arguments);
-  std::string command_text(bytes_of(command));
-  std::string_view argument_bytes = bytes_of(arguments);
+  std::optional<protocol::InvokeCall> call = protocol::decode_invoke(parameters);
+  if (!call) return;
   InvokeBody body;
   bool readable = true;
-  if (raw) {
+  if (call->raw) {
     body.raw = true;
-    body.raw_bytes = std::string(argument_bytes);
-  } else if (!argument_bytes.empty()) {
-    body.json = JsonValue(parse_json_arguments(argument_bytes));
+    body.raw_bytes = std::string(call->arguments);
+  } else if (!call->arguments.empty()) {
+    body.json = JsonValue(parse_json_arguments(call->arguments));
     readable = !body.json->is_discarded();
   }
-  std::string key_text(key);
-  std::string origin_text(origin);
-  g_variant_unref(command);
-  g_variant_unref(arguments);
+  std::string command_text(call->command);
+  std::string key_text(call->key);
+  std::string origin_text(call->origin);
   if (!readable) {
     send_reply(message, false, "invalid body");
     return;
@@ -163,16 +142,14 @@ void connect_bridge_messages(NativeWindow& window) {
 Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_view event_json) {
   std::string json(event_json);
   WebKitUserMessage* message = webkit_user_message_new(
-      protocol::kEventMessage,
-      g_variant_new(protocol::kEventFormat, static_cast<guint64>(handler), json.c_str()));
+      protocol::kEventMessage, protocol::encode_event(handler, json.c_str()));
   webkit_web_view_send_message_to_page(window->webview, message, nullptr, nullptr, nullptr);
   return {};
 }
 
 Status window_release_callback(NativeWindow* window, uint64_t handler) {
-  WebKitUserMessage* message = webkit_user_message_new(
-      protocol::kReleaseMessage,
-      g_variant_new(protocol::kReleaseFormat, static_cast<guint64>(handler)));
+  WebKitUserMessage* message =
+      webkit_user_message_new(protocol::kReleaseMessage, protocol::encode_release(handler));
   webkit_web_view_send_message_to_page(window->webview, message, nullptr, nullptr, nullptr);
   return {};
 }

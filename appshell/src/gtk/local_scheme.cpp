@@ -1,5 +1,6 @@
 // The local page scheme (appshell://localhost/...): the core finds the page, this file hands
 // it to the webview with its status, content type and Access-Control-Allow-Origin.
+#include <memory>
 #include <string>
 
 #include "core/core_events.h"
@@ -10,7 +11,12 @@ namespace appshell::backend {
 namespace {
 
 void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  NativeApp& app = *static_cast<NativeApp*>(data);
+  std::shared_ptr<NativeApp*> alive = static_cast<std::weak_ptr<NativeApp*>*>(data)->lock();
+  if (!alive) {
+    fail_scheme_request(request, G_IO_ERROR_CLOSED, "the application is gone");
+    return;
+  }
+  NativeApp& app = **alive;
   NativeWindow* window = find_window_by_view(app, webkit_uri_scheme_request_get_web_view(request));
   if (!window) {
     fail_scheme_request(request, G_IO_ERROR_NOT_FOUND, "the requesting window is gone");
@@ -29,8 +35,12 @@ void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void register_local_scheme(NativeApp& app, WebKitWebContext* context) {
   std::string scheme(kLocalScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_uri_scheme_request, &app,
-                                         nullptr);
+  auto* link = std::make_unique<std::weak_ptr<NativeApp*>>(app.lifetime).release();
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_uri_scheme_request, link,
+                                         [](gpointer data) {
+                                           const std::unique_ptr<std::weak_ptr<NativeApp*>> freed(
+                                               static_cast<std::weak_ptr<NativeApp*>*>(data));
+                                         });
   // Secure, so that the service's https pages may fetch local pages without a mixed-content
   // block; CORS-enabled, so that Access-Control-Allow-Origin decides who reads them.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

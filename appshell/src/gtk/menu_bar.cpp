@@ -208,7 +208,12 @@ struct Renderer {
   }
 };
 
-void remove_previous_actions(GtkApplication* application) {
+}  // namespace
+
+// Each action's handler is disconnected before the action leaves the map, since whoever still
+// holds the action could activate it; disconnecting frees the item's binding.
+void remove_menu_actions(NativeApp& app) {
+  GtkApplication* application = app.application.get();
   auto* names = static_cast<std::vector<std::string>*>(
       g_object_get_data(G_OBJECT(application), kActionNamesKey));
   if (!names) return;
@@ -216,12 +221,14 @@ void remove_previous_actions(GtkApplication* application) {
     std::string detailed = "app." + name;
     const char* none[] = {nullptr};
     gtk_application_set_accels_for_action(application, detailed.c_str(), none);
+    GAction* action = g_action_map_lookup_action(G_ACTION_MAP(application), name.c_str());
+    if (action)
+      g_signal_handlers_disconnect_matched(action, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                           reinterpret_cast<gpointer>(on_item_activate), nullptr);
     g_action_map_remove_action(G_ACTION_MAP(application), name.c_str());
   }
   names->clear();
 }
-
-}  // namespace
 
 // The backend interface takes the menu by value because the mock backend keeps it; this one
 // only reads it.
@@ -229,7 +236,7 @@ Status app_set_menu_bar(NativeApp* app,
                         menu::Menu menu,  // NOLINT(performance-unnecessary-value-param)
                         const AboutInfo& about) {
   GtkApplication* application = app->application.get();
-  remove_previous_actions(application);
+  remove_menu_actions(*app);
   auto owned_names = std::make_unique<std::vector<std::string>>();
   std::vector<std::string>& names = *owned_names;
   g_object_set_data_full(G_OBJECT(application), kActionNamesKey, owned_names.release(),

@@ -41,6 +41,9 @@ struct NativeApp {
   std::optional<int> exit_code;
   // Idle callbacks still to run that point at the application: removed with it.
   std::vector<guint> idle_sources;
+  // The local scheme's handler cannot be unregistered from the web context, which the webviews
+  // keep alive: it holds a weak reference to this, dropped first when the application goes.
+  std::shared_ptr<NativeApp*> lifetime = std::make_shared<NativeApp*>(this);
 };
 
 NativeWindow* find_window(NativeApp& app, std::string_view label);
@@ -72,10 +75,14 @@ void apply_window_options(NativeWindow& window, const WindowSpec& spec);
 guint32 present_time(GtkWindow* window);
 // drag_drop.cpp: drags from other applications never reach the window's page.
 void refuse_outside_drops(NativeWindow& window);
-// downloads.cpp: every download of the context's webviews is cancelled, then reported.
+// downloads.cpp: every download of the context's webviews is cancelled, then reported. The
+// handler is disconnected by its data when the application goes.
 void refuse_downloads(NativeApp& app, WebKitWebContext* context);
-// local_scheme.cpp
+// local_scheme.cpp: requests made once the application is gone fail.
 void register_local_scheme(NativeApp& app, WebKitWebContext* context);
+// menu_bar.cpp: takes the menu bar's actions and their accelerators away from the application,
+// with their handlers, so that none can reach the application once it is gone.
+void remove_menu_actions(NativeApp& app);
 // bridge_messages.cpp: where the web processes find the bridge's extension, with the key it
 // is handed at start-up; and the window's end of the bridge's messages.
 void prepare_bridge_extension(NativeApp& app, WebKitWebContext* context);

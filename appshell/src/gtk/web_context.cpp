@@ -10,18 +10,12 @@
 #include "native.h"
 
 namespace appshell::backend {
-namespace {
-
-constexpr int kAppDataDirectory = 14;   // $XDG_DATA_HOME/<identifier>
-constexpr int kAppCacheDirectory = 16;  // $XDG_CACHE_HOME/<identifier>
-
-}  // namespace
 
 GObjectPtr<WebKitWebContext> new_web_context(const NativeApp& app) {
   const gchar* id = g_application_get_application_id(G_APPLICATION(app.application.get()));
   const std::string identifier = id ? id : "";
-  std::optional<std::string> data = base_directory(kAppDataDirectory, identifier);
-  std::optional<std::string> cache = base_directory(kAppCacheDirectory, identifier);
+  std::optional<std::string> data = base_directory(BaseDirectory::app_data, identifier);
+  std::optional<std::string> cache = base_directory(BaseDirectory::app_cache, identifier);
   // Without an identifier or a home folder there is no such place: the engine's defaults apply.
   if (identifier.empty() || !data || !cache)
     return GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "appshell/testing/mock.h"
+#include "bridge/ipc_dispatch.h"
 #include "core/core.h"
 #include "core/core_events.h"
 #include "native.h"

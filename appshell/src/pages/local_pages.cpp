@@ -61,8 +61,9 @@ std::string_view type_from_content(std::string_view body) {
   return "application/octet-stream";
 }
 
-// Steps 1 to 4 of a request: the page path without query, fragment, scheme, host, one
-// trailing "/" and one leading "/", percent-decoded; "index.html" when nothing is left.
+// The page path a request asks for: query and fragment cut off, then scheme and host, then one
+// trailing "/"; percent-decoded; "index.html" when nothing is left, else without one leading
+// "/".
 std::string request_path(std::string_view request_url) {
   std::string_view text = request_url.substr(0, request_url.find_first_of("?#"));
   std::string_view path;

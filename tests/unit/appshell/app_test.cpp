@@ -33,11 +33,11 @@ TEST(Builder, KeepsFacilitiesInRegistrationOrderAndSetsThemUpAtBuild) {
   window_state::Options size_and_position;
   size_and_position.flags = window_state::REMEMBER_SIZE | window_state::REMEMBER_POSITION;
   Builder builder;
-  builder.plugin(opener::init())
-      .plugin(deep_link::init())
-      .plugin(window_state::init(size_and_position))
-      .plugin(named_facility("first", &setups))
-      .plugin(named_facility("second", &setups))
+  builder.facility(opener::init())
+      .facility(deep_link::init())
+      .facility(window_state::init(size_and_position))
+      .facility(named_facility("first", &setups))
+      .facility(named_facility("second", &setups))
       .manage(std::make_shared<Journal>())
       .setup([&](AppHandle&) -> Status {
         hook_ran = true;
@@ -158,7 +158,7 @@ TEST(App, LoopEndsWhenTheLastWindowCloses) {
   watcher.name = "watcher";
   watcher.on_run_event = [&](AppHandle&, const RunEvent& e) { facility_events.push_back(e); };
   Builder builder;
-  builder.plugin(watcher).setup([](AppHandle& app) -> Status {
+  builder.facility(watcher).setup([](AppHandle& app) -> Status {
     for (const char* label : {"one", "two"}) {
       Result<WebviewWindow> window =
           WebviewWindowBuilder(app, label, WebviewUrl::app("index.html")).build();

@@ -155,7 +155,7 @@ TEST_F(PageListenersTest, AppEventListenersAreRemovedByTheirOwnWindowOnly) {
 
 TEST(WeakAppHandle, LocksWhileTheApplicationLivesAndNotOnceItHasGone) {
   Builder builder;
-  builder.plugin(deep_link::init());  // its state refers back to the application
+  builder.facility(deep_link::init());  // its state refers back to the application
   std::optional<App> app = testing::build(builder);
   app->run(nullptr);
   WeakAppHandle weak(app->handle());
@@ -183,7 +183,7 @@ TEST(Facilities, ACommandThatReleasesTheApplicationIsAnsweredSafely) {
   Facility after;
   after.name = "after";
   Builder builder;
-  builder.plugin(std::move(releasing)).plugin(std::move(after));
+  builder.facility(std::move(releasing)).facility(std::move(after));
   Context context = testing::test_context();
   context.access_rules.allowed_grants["plugin:releasing|go"] = {
       CommandGrant::for_local({LabelPattern{"*"}})};

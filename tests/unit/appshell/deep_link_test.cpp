@@ -29,7 +29,7 @@ class DeepLinkTest : public ::testing::Test {
     });
   }
   App build_with_deep_link() {
-    builder_.plugin(deep_link::init());
+    builder_.facility(deep_link::init()).activate_window("main");
     return testing::build(builder_);
   }
 
@@ -71,6 +71,26 @@ TEST_F(DeepLinkTest, ActivationBringsTheMainWindowToTheFront) {
   mock::fire_activate(handle_);
   EXPECT_EQ(mock::window(handle_, "main")->calls,
             (std::vector<mock::Call>{{"show", ""}, {"focus", ""}}));
+}
+
+// The window to bring forward is the application's choice: the shell brings none of its own.
+TEST(Activation, BringsForwardOnlyTheWindowTheApplicationNamed) {
+  Builder builder;
+  builder.activate_window("journal");
+  App app = testing::build(builder);
+  AppHandle handle = app.handle();
+  ASSERT_TRUE(WebviewWindowBuilder(handle, "main", WebviewUrl::app("index.html")).build());
+  ASSERT_TRUE(WebviewWindowBuilder(handle, "journal", WebviewUrl::app("journal.html")).build());
+  mock::fire_activate(handle);
+  EXPECT_TRUE(mock::window(handle, "main")->calls.empty());
+  EXPECT_EQ(mock::window(handle, "journal")->calls,
+            (std::vector<mock::Call>{{"show", ""}, {"focus", ""}}));
+
+  Builder unnamed;
+  App other = testing::build(unnamed);
+  ASSERT_TRUE(WebviewWindowBuilder(other.handle(), "main", WebviewUrl::app("index.html")).build());
+  mock::fire_activate(other.handle());
+  EXPECT_TRUE(mock::window(other.handle(), "main")->calls.empty());
 }
 
 TEST(DeepLinkWithoutFacility, OpenedAddressesAreIgnored) {

@@ -15,7 +15,7 @@ class OpenerTest : public ::testing::Test {
  protected:
   OpenerTest() {
     mock::clear_opened_uris();
-    builder_.plugin(opener::init());
+    builder_.facility(opener::init());
   }
   Builder builder_;
 };

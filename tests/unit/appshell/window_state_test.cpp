@@ -52,7 +52,7 @@ class WindowStateTest : public ::testing::Test {
     Options options;
     options.flags = flags;
     Builder builder;
-    builder.plugin(init(options));
+    builder.facility(init(options));
     Context context = testing::test_context();
     for (const char* command : {"plugin:window-state|filename", "plugin:window-state|restore_state",
                                 "plugin:window-state|save_window_state"})

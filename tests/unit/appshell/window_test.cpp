@@ -163,7 +163,7 @@ TEST(WindowScripts, BridgeThenFacilityScriptsInRegistrationOrderThenInitScripts)
   Facility silent;
   silent.name = "silent";
   Builder builder;
-  builder.plugin(opener::init()).plugin(silent).plugin(second);
+  builder.facility(opener::init()).facility(silent).facility(second);
   App app = build(builder);
   app.run(nullptr);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gtk/bridge_protocol.h"
 #include "gtk/native.h"
 #include "recording_core.h"
 
@@ -249,6 +250,131 @@ TEST(GtkBackend, BridgeCallsReachTheCoreAndTheirAnswersReachThePage) {
        })
     EXPECT_LT(position_of(events, expected), events.size()) << expected;
   EXPECT_EQ(position_of(events, "call with a wrong key"), events.size());
+}
+
+// Runs the default main context until `done` holds or `seconds` pass.
+template <class Done>
+bool iterate_until(Done done, int seconds = 20) {
+  gint64 deadline = g_get_monotonic_time() + gint64{seconds} * G_USEC_PER_SEC;
+  while (!done() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
+  return done();
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                        std::string* failure) {
+  *failure = error->message;
+  return TRUE;
+}
+
+// What GLib and WebKit keep after the application is gone no longer reaches it: the web
+// context, which every webview keeps alive, has no download handler left and fails local page
+// requests; the application object has no menu action left that could be activated.
+TEST(GtkBackend, NothingReachesTheApplicationOnceItIsGone) {
+  AppCore core;
+  core.start_url = std::string(kBase) + "index.html";
+  core.allowed_prefixes = {kBase};
+  core.pages[std::string(kBase) + "index.html"] = html("page");
+  WebKitWebContext* context = nullptr;
+  GtkApplication* application = nullptr;
+  bool action_while_running = false;
+  core.on_ready = [&](AppCore& c) {
+    context = WEBKIT_WEB_CONTEXT(g_object_ref(c.app->web_context.get()));
+    application = GTK_APPLICATION(g_object_ref(c.app->application.get()));
+    menu::MenuItem item;
+    item.id = "reload";
+    item.text = "Recharger";
+    menu::MenuItem submenu;
+    submenu.kind = menu::ItemKind::submenu;
+    submenu.id = "view";
+    submenu.text = "Affichage";
+    submenu.items = {item};
+    menu::Menu bar;
+    bar.items = {submenu};
+    EXPECT_TRUE(backend::app_set_menu_bar(c.app, bar, {"KIRVA", "0.1.0"}));
+    action_while_running =
+        g_action_map_lookup_action(G_ACTION_MAP(application), "menu-item-1") != nullptr;
+    finish(c);
+  };
+
+  EXPECT_EQ(run_recording_app(core), 0);
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(application, nullptr);
+  EXPECT_TRUE(action_while_running);
+
+  EXPECT_EQ(g_action_map_lookup_action(G_ACTION_MAP(application), "menu-item-1"), nullptr);
+  EXPECT_FALSE(g_signal_has_handler_pending(
+      context, g_signal_lookup("download-started", WEBKIT_TYPE_WEB_CONTEXT), 0, FALSE));
+
+  GtkWidget* view = webkit_web_view_new_with_context(context);
+  g_object_ref_sink(view);
+  std::string failure;
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &failure);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "appshell://localhost/index.html");
+  EXPECT_TRUE(iterate_until([&] { return !failure.empty(); }));
+  EXPECT_EQ(failure, "the application is gone");
+
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+  g_object_unref(application);
+  g_object_unref(context);
+}
+
+GVariant* byte_array(std::string_view bytes) {
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+}
+
+// A call message as the extension sends it, with the given key.
+GVariant* invoke_parameters(const char* key, std::string_view command, std::string_view args) {
+  return g_variant_new("(ss@ayb@ay)", key, "appshell://localhost", byte_array(command), FALSE,
+                       byte_array(args));
+}
+
+// A message without this launch's key is let go as it came: the window holds no reference to
+// it and the core never hears of it, however big its body. The message the core keeps shows
+// that a held reference would be seen, and that it goes when the core lets go.
+TEST(GtkBackend, AMessageWithoutTheLaunchsKeyIsNotKept) {
+  AppCore core;
+  core.start_url = std::string(kBase) + "index.html";
+  core.allowed_prefixes = {kBase};
+  core.pages[std::string(kBase) + "index.html"] = html("page");
+  std::vector<std::string> seen;
+  core.on_ready = [&](AppCore& c) {
+    const std::string big(std::size_t{1} << 20, 'x');
+    auto deliver = [&](const std::string& name, GVariant* parameters) {
+      WebKitUserMessage* message =
+          webkit_user_message_new(bridge_protocol::kInvokeMessage, parameters);
+      g_object_ref_sink(message);
+      gboolean handled = FALSE;
+      g_signal_emit_by_name(c.window->webview, "user-message-received", message, &handled);
+      seen.push_back(name + (handled ? " handled" : " unhandled") + " refs " +
+                     std::to_string(G_OBJECT(message)->ref_count));
+      if (name == "kept by the core") {
+        c.kept.clear();
+        seen.push_back("let go by the core refs " + std::to_string(G_OBJECT(message)->ref_count));
+      }
+      g_object_unref(message);
+    };
+    deliver("made-up key", invoke_parameters("made-up", "keep", "{}"));
+    deliver("key of the right length", invoke_parameters("recording-core-key-1", "keep", "{}"));
+    deliver("empty key", invoke_parameters("", "keep", "{}"));
+    deliver("key of another type", g_variant_new("(t)", guint64{7}));
+    deliver("no parameters", nullptr);
+    deliver("big body", invoke_parameters("made-up", "keep", "{\"a\":\"" + big + "\"}"));
+    deliver("kept by the core",
+            invoke_parameters(std::string(kRecordingKey).c_str(), "keep", "{}"));
+    finish(c);
+  };
+
+  EXPECT_EQ(run_recording_app(core), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "made-up key handled refs 1", "key of the right length handled refs 1",
+                      "empty key handled refs 1", "key of another type handled refs 1",
+                      "no parameters handled refs 1", "big body handled refs 1",
+                      "kept by the core handled refs 2", "let go by the core refs 1"}));
+  std::vector<std::string> calls;
+  for (const std::string& event : core.events)
+    if (event.starts_with("call")) calls.push_back(event);
+  EXPECT_EQ(calls, std::vector<std::string>{"call keep from appshell://localhost body {}"});
 }
 
 // Show, hide and focus as the core asks them of a window made hidden; focus shows a hidden

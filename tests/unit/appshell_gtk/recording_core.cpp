@@ -106,6 +106,7 @@ void core_ipc_request(AppCore& core, std::string_view, std::string_view origin,
     (void)backend::window_deliver_event(core.window, handler, R"({"payload":"é"})");
     responder.resolve("null");
   }
+  if (command == "keep") core.kept.push_back(std::move(responder));
   if (command.starts_with("answer")) responder.resolve(body.raw ? "\"raw\"" : body.json->dump());
   if (command == "refuse") responder.reject("refusé");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ipc_dispatch.h"
 #include "core/backend.h"
 #include "core/core_events.h"
 
@@ -25,6 +26,8 @@ class AppCore {
   std::map<std::string, LocalResponse> pages;  // by request address
   std::vector<std::string> allowed_prefixes;   // navigations allowed; everything else refused
   std::vector<std::string> events;             // what the backend reported, in order
+  // The responders of bridge calls of command "keep", held until the test lets them go.
+  std::vector<Responder> kept;
   // Called for each bridge call of command "report": the arguments' "text".
   std::function<void(AppCore&, const std::string&)> on_report;
   // Called once the window of the test has been made.

@@ -202,7 +202,7 @@ TEST_F(BridgeChecks, BadInputGetsItsAnswerAndTheJournalsLimitsHold) {
       call("main", service(), "debug_log", R"({"kind":"page","detail":")" + huge + "\"}").text,
       "null");
   ASSERT_EQ(journal().entries_after(0).size(), 1u);
-  EXPECT_EQ(journal().entries_after(0).back().detail.size(), journal::MAX_DETAIL_BYTES);
+  EXPECT_EQ(journal().entries_after(0).back().detail.size(), journal::kMaxDetailBytes);
   // A 10 MiB command text is refused with the text as sent.
   std::string long_command = "plugin:" + huge;
   EXPECT_EQ(call("main", kLocal, long_command).text, acl(long_command));
@@ -218,7 +218,7 @@ TEST_F(BridgeChecks, BadInputGetsItsAnswerAndTheJournalsLimitsHold) {
                                   R"({"kind":"page","detail":")" + std::to_string(i) + "\"}");
     ASSERT_TRUE(answer.answered && answer.ok) << i;
   }
-  EXPECT_EQ(journal().entries_after(0).size(), journal::MAX_ENTRIES);
+  EXPECT_EQ(journal().entries_after(0).size(), journal::kMaxEntries);
   EXPECT_EQ(journal().last_seq(), 5001u);
   EXPECT_EQ(journal().entries_after(0).front().seq, 4602u);
 }

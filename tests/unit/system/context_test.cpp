@@ -50,7 +50,7 @@ TEST(EmbeddedContext, CarriesEverySettingOfTheConfigurationFile) {
       {"/windows/0/dragDropEnabled", w.drag_drop_enabled},
       {"/bundle/frontendDist", c.bundle.frontend_dist},
       {"/bundle/icons", c.bundle.icons},
-      {"/plugins/deep-link", c.plugins.at("deep-link").get()},
+      {"/plugins/deep-link", c.facility_settings.at("deep-link").get()},
       {"/package/description", c.package_info.description},
       {"/security/csp", c.security.csp ? nlohmann::json(*c.security.csp) : nullptr},
   };

@@ -182,7 +182,7 @@ TEST_F(DeepLinkTest, OversizedAndMalformedAddressesAreHandledAsAnyOther) {
   EXPECT_EQ(entries[0].detail, "kirva-desktop://auth/callback?code=" + kMask);
   for (const auto& entry : entries) {
     EXPECT_EQ(entry.kind, "lien");
-    EXPECT_LE(entry.detail.size(), journal::MAX_DETAIL_BYTES);
+    EXPECT_LE(entry.detail.size(), journal::kMaxDetailBytes);
     EXPECT_EQ(entry.detail.find("%FF"), std::string::npos);
   }
   // Each is a sign-in callback: three navigations, each followed by show and focus.
@@ -199,7 +199,7 @@ TEST_F(DeepLinkTest, ThousandsOfAddressesInOneLaunchAreEachRecordedOnce) {
                           : "not a url " + std::to_string(i));
   appshell::mock::fire_open_urls(handle(), texts);
   EXPECT_EQ(journal().last_seq() - seen_, 2500u);
-  EXPECT_EQ(journal().entries_after(0).size(), journal::MAX_ENTRIES);
+  EXPECT_EQ(journal().entries_after(0).size(), journal::kMaxEntries);
   EXPECT_EQ(journal().entries_after(0).back().detail, "kirva-desktop://x/4999");
   EXPECT_TRUE(new_calls().empty());
 }

@@ -97,7 +97,7 @@ TEST(Journal, NumbersFromOneKeepsTheNewest400AndNeverResets) {
   EXPECT_EQ(journal.entries_after(0).front().seq, 1u);
 
   for (int i = 2; i <= 401; ++i) journal.append("k", "d");
-  ASSERT_EQ(journal.entries_after(0).size(), MAX_ENTRIES);
+  ASSERT_EQ(journal.entries_after(0).size(), kMaxEntries);
   EXPECT_EQ(journal.entries_after(0).front().seq, 2u);
   EXPECT_EQ(journal.entries_after(0).back().seq, 401u);
 

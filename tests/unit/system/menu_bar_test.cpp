@@ -191,7 +191,7 @@ TEST(MenuEntryDeathTest, AnEntryTheTablesDoNotHoldStopsWithSectionSlashId) {
 
 TEST(MenuSections, TakeConsecutiveRunsOfTheEntriesInTableOrder) {
   std::vector<std::string> rows;
-  for (const MenuSection& section : MENU_SECTIONS)
+  for (const MenuSection& section : kMenuSections)
     for (const MenuEntry& entry : section.items)
       rows.push_back(std::string(section.title) + "/" + std::string(entry.id));
   EXPECT_EQ(rows,

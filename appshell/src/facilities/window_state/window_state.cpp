@@ -79,6 +79,20 @@ Facility init(Options options) {
   facility.on_window_ready = [](AppHandle& app, WebviewWindow& window) {
     if (WindowStateStore* store = app.try_state<WindowStateStore>()) store->window_ready(window);
   };
+  // Moves and resizes are followed; a window asked to close leaves its last size and place.
+  facility.on_window_event = [](AppHandle& app, const WindowEvent& event) {
+    WindowStateStore* store = app.try_state<WindowStateStore>();
+    if (!store) return;
+    WebviewWindow window(app, event.label);
+    switch (event.kind) {
+      case WindowEventKind::moved:
+        return store->window_moved(window);
+      case WindowEventKind::resized:
+        return store->window_resized(window);
+      case WindowEventKind::close_requested:
+        return store->window_close_requested(window);
+    }
+  };
   // The application ends (the user quit, or the last window closed and the loop is ending):
   // the records go to the file. Errors are not the user's concern here.
   facility.on_run_event = [](AppHandle& app, const RunEvent& event) {

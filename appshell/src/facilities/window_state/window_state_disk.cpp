@@ -14,8 +14,6 @@
 namespace appshell::window_state {
 namespace {
 
-constexpr int kAppConfigDirectory = 13;
-
 Error io_error(const std::string& what, int error_number) {
   return make_error(ErrorKind::platform, what + ": " + std::strerror(error_number));
 }
@@ -48,7 +46,7 @@ std::optional<std::string> read_regular_file(int fd) {
 }  // namespace
 
 Result<std::string> config_directory(std::string_view identifier) {
-  std::optional<std::string> directory = base_directory(kAppConfigDirectory, identifier);
+  std::optional<std::string> directory = base_directory(BaseDirectory::app_config, identifier);
   if (!directory)
     return make_error(ErrorKind::not_found, "no configuration directory: no home directory");
   return *directory;

@@ -335,8 +335,8 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
     return promise;
   }
   std::string origin = frame_origin(document);
-  GVariant* parameters = g_variant_new("(ss@ayb@ay)", launch_key().c_str(), origin.c_str(),
-                                       bytes_variant(command, strlen(command)), raw, body);
+  GVariant* parameters = protocol::encode_invoke(
+      launch_key().c_str(), origin.c_str(), bytes_variant(command, strlen(command)), raw, body);
   WebKitUserMessage* message = webkit_user_message_new(protocol::kInvokeMessage, parameters);
   webkit_web_page_send_message_to_view(document.page, message, nullptr, on_invoke_reply,
                                        call.release());
@@ -460,25 +460,21 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 // An event for one of the page's listeners, or a listener's function to let go.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   const char* name = webkit_user_message_get_name(message);
-  bool event = g_strcmp0(name, protocol::kEventMessage) == 0;
-  bool release = g_strcmp0(name, protocol::kReleaseMessage) == 0;
-  if (!event && !release) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  const char* format = event ? protocol::kEventFormat : protocol::kReleaseFormat;
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(format))) return TRUE;
-  DocumentRef document = page_bridge(page).current;
-  if (!document || !document->live()) return TRUE;
-  guint64 handler = 0;
-  if (release) {
-    g_variant_get(parameters, protocol::kReleaseFormat, &handler);
-    document->callbacks.erase(handler);
+  if (g_strcmp0(name, protocol::kReleaseMessage) == 0) {
+    std::optional<uint64_t> handler = protocol::decode_release(parameters);
+    DocumentRef document = page_bridge(page).current;
+    if (handler && document && document->live()) document->callbacks.erase(*handler);
     return TRUE;
   }
-  const char* event_json = nullptr;
-  g_variant_get(parameters, "(t&s)", &handler, &event_json);
+  if (g_strcmp0(name, protocol::kEventMessage) != 0) return FALSE;
+  std::optional<protocol::EventDelivery> delivery = protocol::decode_event(parameters);
+  if (!delivery) return TRUE;
+  DocumentRef document = page_bridge(page).current;
+  if (!document || !document->live()) return TRUE;
   JSCContext* context = document->context.get();
-  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, event_json));
-  if (value) run_callback(*document, handler, value.get());
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, delivery->event_json));
+  if (value) run_callback(*document, delivery->handler, value.get());
   // A listener that throws does not stop the next event.
   if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
   return TRUE;
