@@ -24,7 +24,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-half=$(((jobs + 1) / 2))
+# clang-tidy and the package build run at a lower priority, so they take the processors the
+# other lanes leave idle: as many processes as the others when the memory holds all of them at
+# once (~0.5 GB a compiler or clang-tidy), half as many otherwise.
+memory_mb=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+filler_jobs=$jobs
+if [ "$memory_mb" -lt $((jobs * 4 * 500)) ]; then filler_jobs=$(((jobs + 1) / 2)); fi
 logs=build/make-test-logs
 start=$(date +%s)
 echo "Building and testing everything (the first build takes a while; later ones are quick)."
@@ -78,14 +83,14 @@ sanitizer_lane() {
     step fuzz env JOBS="$jobs" tests/run-sanitizer-checks.sh fuzz build
 }
 package_lane() {
-  step package-build env JOBS="$half" timeout 1800 tools/make-package.sh build-package &&
+  step package-build env JOBS="$filler_jobs" timeout 1800 tools/make-package.sh build-package &&
     step package timeout 300 tests/package/check-deb.sh build-package
 }
 
 pids=()
 product_lane & pids+=($!)
 (renice -n 5 -p $BASHPID >/dev/null && sanitizer_lane) & pids+=($!)
-(renice -n 10 -p $BASHPID >/dev/null && JOBS=$half step tidy tools/check-tidy.sh build) & pids+=($!)
+(renice -n 10 -p $BASHPID >/dev/null && JOBS=$filler_jobs step tidy tools/check-tidy.sh build) & pids+=($!)
 (renice -n 10 -p $BASHPID >/dev/null && package_lane) & pids+=($!)
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
