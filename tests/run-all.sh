@@ -78,20 +78,20 @@ product_lane() {
   return "$status"
 }
 sanitizer_lane() {
-  step sanitizer-build env JOBS="$jobs" tests/run-sanitizer-checks.sh build build &&
+  step sanitizer-build nice -n 5 env JOBS="$jobs" tests/run-sanitizer-checks.sh build build &&
     step sanitizers tests/run-sanitizer-checks.sh unit build &&
     step fuzz env JOBS="$jobs" tests/run-sanitizer-checks.sh fuzz build
 }
 package_lane() {
-  step package-build env JOBS="$filler_jobs" timeout 1800 tools/make-package.sh build-package &&
+  step package-build nice -n 10 env JOBS="$filler_jobs" timeout 1800 tools/make-package.sh build-package &&
     step package timeout 300 tests/package/check-deb.sh build-package
 }
 
 pids=()
 product_lane & pids+=($!)
-(renice -n 5 -p $BASHPID >/dev/null && sanitizer_lane) & pids+=($!)
-(renice -n 10 -p $BASHPID >/dev/null && JOBS=$filler_jobs step tidy tools/check-tidy.sh build) & pids+=($!)
-(renice -n 10 -p $BASHPID >/dev/null && package_lane) & pids+=($!)
+sanitizer_lane & pids+=($!)
+step tidy nice -n 10 env JOBS="$filler_jobs" tools/check-tidy.sh build & pids+=($!)
+package_lane & pids+=($!)
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 
