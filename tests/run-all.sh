@@ -14,12 +14,14 @@
 #   fuzz        every fuzz target for FUZZ_SECONDS, side by side (tests/run-sanitizer-checks.sh);
 #   build-package/  the Release build packed into the .deb (make package), whose contents and
 #   package     executable are checked (tests/package/check-deb.sh).
-# The steps run in four lanes at once, so that the cores a step leaves idle serve another:
-# the product lane (build, end-to-end tests beside the rest of the build, unit tests), the
-# sanitizer lane, and, at a lower priority (they hold nothing else up), clang-tidy and the
-# package. Each step's output goes to build/make-test-logs/<step>.log, shown when it fails; at
-# the end every step's wall and processor time is printed. Any failure fails the script, after
-# every lane has finished.
+# The steps run in four lanes at once, so that the processors a step leaves idle serve another:
+# the product lane (the end-to-end tests' programs first, then the tests beside the rest of the
+# build, then the unit tests), the sanitizer lane (build, unit tests, fuzz targets), clang-tidy,
+# and the package lane (build, checks). The builds run at a lower priority than the tests, and
+# clang-tidy and the package build (which hold nothing else up) at a lower one still. Each
+# step's output goes to build/make-test-logs/<step>.log, shown when it fails; at the end every
+# step's wall and processor time is printed. Any failure fails the script, after every lane has
+# finished.
 # JOBS=N: processes per build (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
