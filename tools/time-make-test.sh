@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `make test` on a clean clone of this checkout's HEAD, then again after touching one
-# source file of appshell (what a developer's next run costs), and prints each step's wall and
-# processor time for both runs (tests/run-all.sh's summary).
+# source file of appshell, then again after adding a comment line to it (what a developer's next
+# run costs), and prints each step's wall and processor time for each run (tests/run-all.sh's
+# summary).
 #   tools/time-make-test.sh [--warm-cache] [--keep] [DIR]
 # The clone goes to DIR (default: a new temporary folder), removed at the end unless --keep.
 # By default the compiler cache starts empty (a ccache folder inside DIR), so the first run
@@ -49,3 +50,6 @@ run() {
 run clean "clean clone"
 touch "$clone/appshell/src/core/app.cpp"
 run touched "again after touching appshell/src/core/app.cpp"
+# A touched file compiles from the cache; a changed one is compiled and checked again.
+echo "// A line added by tools/time-make-test.sh." >>"$clone/appshell/src/core/app.cpp"
+run edited "again after adding a comment line to appshell/src/core/app.cpp"
