@@ -12,8 +12,9 @@
 #   build-sanitize/  the instrumented build (clang, ASan, UBSan, libFuzzer's coverage):
 #   sanitizers  every unit test suite on the mock backend under ASan and UBSan, then
 #   fuzz        every fuzz target for FUZZ_SECONDS, side by side (tests/run-sanitizer-checks.sh);
-#   build-package/  the Release build packed into the .deb (make package), whose contents and
-#   package     executable are checked (tests/package/check-deb.sh).
+#   build-package/  the Release build packed into the .deb (make package), for a loopback
+#   package     origin, whose contents, lintian's verdict and executable are checked
+#               (tests/package/check-deb.sh).
 # The steps run in four lanes at once, so that the processors a step leaves idle serve another:
 # the product lane (the end-to-end tests' programs first, then the tests beside the rest of the
 # build, then the unit tests), the sanitizer lane (build, unit tests, fuzz targets), clang-tidy,
@@ -85,7 +86,9 @@ sanitizer_lane() {
     step fuzz env JOBS="$jobs" tests/run-sanitizer-checks.sh fuzz build
 }
 package_lane() {
-  step package-build nice -n 10 env JOBS="$filler_jobs" timeout 1800 tools/make-package.sh build-package &&
+  # Built for a loopback origin, so the check sees the packaged executable load it.
+  step package-build nice -n 10 env JOBS="$filler_jobs" KIRVA_WEB_ORIGIN=http://127.0.0.1:18479 \
+    timeout 1800 tools/make-package.sh build-package &&
     step package timeout 300 tests/package/check-deb.sh build-package
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line that are not installed yet.
+# Installs the Debian packages named on the command line that are not installed yet. One
+# query asks the package database about the whole list.
 set -euo pipefail
-# One query for the whole list (a query per package costs seconds on every make target). A name
-# dpkg does not know is left out of the answer, so it counts as missing.
-installed=$(dpkg-query -W -f='${Package}\t${Status}\n' "$@" 2>/dev/null |
-  awk -F '\t' '$2 == "install ok installed" { print $1 }' || true)
+[ $# -eq 0 ] && exit 0
+# One line per package the database knows ("ii " is installed); unknown ones are missing.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "$@" 2>/dev/null |
+  awk '$1 == "ii" { print $2 }' || true)
 missing=()
 for pkg in "$@"; do
   grep -qxF -- "$pkg" <<<"$installed" || missing+=("$pkg")

@@ -2,12 +2,15 @@
 # Starts the application. Without a display (a server, a container), it starts a virtual one
 # (Xvfb) and a private session bus, saves a screenshot of the window once its first page has
 # painted, and says where; the application then runs until it is closed or interrupted.
+# It runs until the application has ended, and with it every instance the application started
+# in its place ("Relancer l'app"); Ctrl+C ends them and is a clean stop (status 0).
 #   tools/run-app.sh PATH-TO-kirva-desktop
 # KIRVA_SCREENSHOT names the screenshot file (default: kirva-desktop-screenshot.png beside the
 # executable).
 set -euo pipefail
 app=${1:?usage: run-app.sh PATH-TO-kirva-desktop}
 app=$(readlink -f "$app")
+follow="$(dirname "$(readlink -f "$0")")/follow-app.py"
 link="kirva-desktop://auth/callback?code=demo&state=demo"
 
 # The desktop services a full session has and a bare one lacks (accessibility bus, portals,
@@ -15,10 +18,9 @@ link="kirva-desktop://auth/callback?code=demo&state=demo"
 # choice for a first run and for the tests; the application itself sets none of it.
 export NO_AT_BRIDGE=1 GTK_A11Y=none GTK_USE_PORTAL=0 GIO_USE_VFS=local
 
-
 if [ -n "${DISPLAY:-}" ]; then
   echo "To hand it a sign-in link, run in another terminal:  $app '$link'"
-  exec "$app"
+  exec /usr/bin/python3 "$follow" "$app"
 fi
 
 display=99
@@ -26,14 +28,21 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do dis
 echo "No display: starting the application on a virtual display (Xvfb :$display, 1920x1080)."
 work=$(mktemp -d)
 pids=()
+app_pid=
 cleanup() {
+  # The application first (its instances end before their display and bus go), then the rest.
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 # Ctrl+C or a termination ends the application (started in the background below, where a
-# script's children ignore Ctrl+C), the bus and the display.
-trap 'exit 130' INT
+# script's children ignore Ctrl+C), the bus and the display. Ctrl+C is the user's way to stop
+# it: a clean end.
+trap 'exit 0' INT
 trap 'exit 143' TERM
 Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
@@ -50,9 +59,8 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
 shot=${KIRVA_SCREENSHOT:-"$(dirname "$app")/kirva-desktop-screenshot.png"}
-"$app" &
+/usr/bin/python3 "$follow" "$app" &
 app_pid=$!
-pids=("$app_pid" "${pids[@]}")
 window=
 for _ in $(seq 150); do
   window=$(xdotool search --name "^KIRVA$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `make run` without an origin: starts the demo service on loopback, says what to try, and
-# starts the application built for that service; the service stops when the application ends.
+# starts the application built for that service. The service runs while an instance does
+# (a relaunched one included) and stops with the last; Ctrl+C stops both, a clean end.
 #   tools/run-demo.sh PATH-TO-kirva-desktop PORT
 set -euo pipefail
 app=${1:?usage: run-demo.sh PATH-TO-kirva-desktop PORT}
@@ -11,7 +12,7 @@ log=$(mktemp)
 /usr/bin/python3 "$here/demo/demo_service.py" "$port" >"$log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null || true; wait $service 2>/dev/null || true; rm -f "$log"' EXIT
-trap 'exit 130' INT
+trap 'exit 0' INT
 trap 'exit 143' TERM
 for _ in $(seq 100); do
   grep -q "^Demo service on" "$log" && break

@@ -25,6 +25,14 @@ const appshell::Context& record() {
   return context;
 }
 
+// The start-up's own work on the configuration: the record built from the generated tables
+// (the manifests, the access rules with their grants' patterns compiled, the window entries).
+void BM_BuildEmbeddedContext(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(context::build_embedded_context(context::embedded_pages()));
+}
+BENCHMARK(BM_BuildEmbeddedContext);
+
 void fill(journal::Journal& journal) {
   for (int i = 0; i < 400; ++i) journal.append("console", std::string(500, 'x'));
 }
@@ -80,19 +88,48 @@ void BM_ReadArguments216KBWithTheLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadArguments216KBWithTheLibrary);
 
-// One whole call through the bridge: classification, key, lookup, verdict, handler.
-void BM_BridgeCallDebugLog(benchmark::State& state) {
+// One whole debug_log call through the bridge: classification, key, lookup, verdict, handler;
+// from a page of the service (a remote caller, admitted by a grant's address pattern) and from
+// a local page of the same window. The mock takes the arguments as a parsed value: with
+// `parse_each_call` the loop parses them on every call as well (the JSON library's reader,
+// where the real backend uses the bridge's own reader, timed in BM_ReadArguments*).
+void bridge_call_debug_log(benchmark::State& state, const std::string& origin,
+                           bool parse_each_call) {
   appshell::App app = std::move(assemble_app().build(record())).value();
   app.run([](appshell::AppHandle&, const appshell::RunEvent&) {});
   appshell::AppHandle handle = app.handle();
   const std::string key = appshell::mock::bridge_key(handle);
-  const std::string origin(context::kServiceOrigin);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        appshell::mock::fire_ipc(handle, "main", origin, "debug_log", key,
-                                 appshell::mock::json_args(R"({"kind":"page","detail":"bench"})")));
+  constexpr std::string_view kArguments = R"({"kind":"page","detail":"bench"})";
+  const appshell::InvokeBody parsed = appshell::mock::json_args(kArguments);
+  auto call = [&] {
+    return appshell::mock::fire_ipc(
+        handle, "main", origin, "debug_log", key,
+        parse_each_call ? appshell::mock::json_args(kArguments) : parsed);
+  };
+  // A refused call would time the refusal, not the admitted call.
+  if (!call().ok) state.SkipWithError("debug_log was not admitted");
+  for (auto _ : state) benchmark::DoNotOptimize(call());
+}
+
+void BM_BridgeCallDebugLog(benchmark::State& state) {
+  bridge_call_debug_log(state, std::string(context::kServiceOrigin), true);
 }
 BENCHMARK(BM_BridgeCallDebugLog);
+
+void BM_BridgeCallDebugLogLocalPage(benchmark::State& state) {
+  bridge_call_debug_log(state, "appshell://localhost", true);
+}
+BENCHMARK(BM_BridgeCallDebugLogLocalPage);
+
+void BM_BridgeCallDebugLogParsedArguments(benchmark::State& state) {
+  bridge_call_debug_log(state, std::string(context::kServiceOrigin), false);
+}
+BENCHMARK(BM_BridgeCallDebugLogParsedArguments);
+
+void BM_BridgeCallDebugLogLocalPageParsedArguments(benchmark::State& state) {
+  bridge_call_debug_log(state, "appshell://localhost", false);
+}
+BENCHMARK(BM_BridgeCallDebugLogLocalPageParsedArguments);
 
 // The whole debug_read call of the journal page on a full journal: checks, handler and reply.
 void BM_BridgeCallDebugRead400x500(benchmark::State& state) {

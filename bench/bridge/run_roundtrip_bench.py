@@ -17,19 +17,22 @@ fixture service:
   bridge_native_bench.
 Launches alternate between the two programs. Per kind it prints, over all launches, the median
 per call of the batches and the mean per call of the whole series, and the ratio application /
-bare (over all batches, and the median of the launch pairs' own ratios).
+bare (over all batches, and the median of the launch pairs' own ratios, with the pair ratios'
+spread and the 95% interval of their median, which decides whether the ratio is at most 1.0).
 
 Run (needs the test build of the application with benchmarks on):
   cmake -S . -B build-bridge-e2e -G Ninja -DKIRVA_WEB_ORIGIN=http://127.0.0.1:18473 \
-        -DKIRVA_DEVELOPER_EXTRAS=ON -DKIRVA_BUILD_BENCH=ON
+        -DKIRVA_DEVELOPER_EXTRAS=ON -DKIRVA_SANITIZE_WEB_EXTENSION=OFF -DKIRVA_BUILD_BENCH=ON
   cmake --build build-bridge-e2e --target kirva-desktop bare-roundtrip
   unshare -n sh -c 'ip link set lo up && /usr/bin/python3 bench/bridge/run_roundtrip_bench.py \
-        --build build-bridge-e2e --runs 5'
+        --build build-bridge-e2e --runs 30'
 (the fixture service takes the fixed port 127.0.0.1:18473; the private network namespace keeps
-it from meeting another run). Options: --build DIR (default build-e2e), --runs N, --calls N,
+it from meeting another run; the extension is built without the test build's sanitizer, whose
+checks would be timed too). Options: --build DIR (default build-e2e), --runs N, --calls N,
 --warm-up N. Not part of `make test`."""
 import argparse
 import json
+import math
 import os
 import statistics
 import sys
@@ -117,7 +120,9 @@ def main():
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(REPO, "build-e2e"))
-    parser.add_argument("--runs", type=int, default=5)
+    # Thirty launch pairs decide a ratio whose pairs spread as widely as they do on a shared
+    # machine; fewer leave the interval of the median ratio across 1.0.
+    parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--calls", type=int, default=500)
     parser.add_argument("--warm-up", type=int, default=50)
     return parser.parse_args()
@@ -168,6 +173,39 @@ def print_summary(results):
             print(f"ratio kirva bridge / bare channel, {kind}: median {app[0] / bare[0]:.3f}, "
                   f"mean {app[1] / bare[1]:.3f}, median of the {len(pairs)} launch pairs' "
                   f"ratios {statistics.median(pairs):.3f}")
+            # A batch's time is a few ticks of the page's millisecond clock, so the batch medians
+            # (and their ratios) come in coarse steps; each launch's whole series, hundreds of
+            # calls in one timing, gives the finer mean per call, and its pair ratios decide.
+            means = [(a["total"] / a["calls"]) / (b["total"] / b["calls"])
+                     for a, b in zip(results["kirva bridge"][kind], results["bare channel"][kind])]
+            for label, ratios in (("batch medians", pairs), ("series means", means)):
+                low, high = median_interval(ratios)
+                print(f"  pair ratios of the {label}: median {statistics.median(ratios):.3f}, "
+                      f"range {min(ratios):.3f}-{max(ratios):.3f}, p10-p90 "
+                      f"{quantile(ratios, 0.1):.3f}-{quantile(ratios, 0.9):.3f}; 95% interval of "
+                      f"the median {low:.3f}-{high:.3f}: {verdict(low, high)}")
+
+
+def median_interval(values):
+    """The distribution-free 95% confidence interval of the median: the order statistics k and
+    n + 1 - k, with k the largest for which fewer than k of n values fall below the median with
+    probability at most 2.5% (a sign test). Needs at least six values to say anything."""
+    ordered, n = sorted(values), len(values)
+    k, below = 0, 0.0
+    while k < n and below + math.comb(n, k) / 2 ** n <= 0.025:
+        below += math.comb(n, k) / 2 ** n
+        k += 1
+    if k == 0:
+        return ordered[0], ordered[-1]
+    return ordered[k - 1], ordered[n - k]
+
+
+def verdict(low, high):
+    if high <= 1.0:
+        return "decided, at most 1.0"
+    if low > 1.0:
+        return "decided, above 1.0"
+    return "undecided (more launch pairs needed)"
 
 
 def quantile(values, fraction):

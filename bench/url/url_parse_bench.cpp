@@ -1,7 +1,7 @@
 // Parsing speed of urlkit::Url on each input set of url_sets.h: typical service addresses,
 // every input of urltestdata.json, and the documentation set of real-world addresses. Reports
 // the time per address (time_per_address) and heap allocations per parse (allocs_per_parse).
-// Instructions per address are measured by instructions-per-url.sh (callgrind).
+// url-figures.py prints these times with instructions and branch mispredictions per address.
 #include <benchmark/benchmark.h>
 #include <urlkit/url.h>
 

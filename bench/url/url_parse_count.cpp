@@ -1,6 +1,8 @@
-// Driver for instructions-per-url.sh: parses every input of one set of url_sets.h once to warm
-// up (ICU's lazily built tables, the allocator), then once more inside count_parses(), the only
-// function callgrind collects. Prints the number of inputs counted.
+// Driver for url-figures.py: parses every input of one set of
+// url_sets.h once to warm up (ICU's lazily built tables, the allocator), then once more inside
+// count_parses(), the only part callgrind collects. Prints the number of inputs counted.
+// Collection is switched on and off by callgrind's client requests, so that a stripped Release
+// build can be counted too (callgrind's --toggle-collect needs the symbol table).
 // Usage: urlkit_url_parse_count SET   (SET: wpt, typical or docs)
 #include <urlkit/url.h>
 
@@ -8,6 +10,13 @@
 #include <string>
 
 #include "url_sets.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define TOGGLE_COLLECT() (void)0  // without valgrind's headers nothing is toggled
+#endif
 
 namespace {
 
@@ -21,10 +30,12 @@ size_t parse_all(const UrlSet& set) {
 
 }  // namespace
 
-// The counted pass. Not inlined, and with C linkage so that callgrind's --toggle-collect can
-// name it.
-extern "C" __attribute__((noinline)) size_t count_parses(const UrlSet& set) {
-  return parse_all(set);
+// The counted pass: callgrind runs with --collect-atstart=no and collects between the toggles.
+size_t count_parses(const UrlSet& set) {
+  TOGGLE_COLLECT();
+  const size_t parsed = parse_all(set);
+  TOGGLE_COLLECT();
+  return parsed;
 }
 
 int main(int argc, char** argv) {

@@ -4,8 +4,8 @@
 //
 // Input: five fields separated by line feeds: label, origin, command, key, arguments. A key
 // field of exactly "K" stands for this launch's key. Arguments that parse as JSON are sent as
-// JSON (read by the bridge's reader, which must read exactly as the JSON library does),
-// anything else as raw bytes.
+// JSON (read by the bridge's reader, which must read exactly as the JSON library does once lone
+// surrogates are replaced), anything else as raw bytes.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (key == "K") key = real_key;
 
   nlohmann::json read = appshell::parse_json_arguments(rest);
-  // The bridge's reader of arguments stands in for the JSON library's: both read the same.
-  nlohmann::json library = nlohmann::json::parse(rest, nullptr, false);
+  // The bridge's reader of arguments stands in for the JSON library's: both read the same,
+  // lone surrogates apart (the reader takes them as U+FFFD).
+  nlohmann::json library =
+      nlohmann::json::parse(appshell::replace_lone_surrogates(rest), nullptr, false);
   if (read.is_discarded() != library.is_discarded()) __builtin_trap();
   if (!library.is_discarded() && read.dump() != library.dump()) __builtin_trap();
   appshell::InvokeBody body;

@@ -20,8 +20,8 @@ appshell::Context build_embedded_context(const appshell::EmbeddedAssets& pages) 
                                                 kDefaultWindowIconSide,
                                                 {kDefaultWindowIcon, kDefaultWindowIconBytes}};
   context.assets = pages;
-  fill_permission_manifests(context.permission_manifests);
-  fill_access_rules(context.access_rules);
+  context.permission_manifests = build_permission_manifests(kAccessTables);
+  context.access_rules = build_access_rules(kAccessTables);
 #ifdef KIRVA_DEVELOPER_EXTRAS
   context.developer_extras = true;
 #endif

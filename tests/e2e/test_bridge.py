@@ -11,6 +11,7 @@ import shutil
 
 import pytest
 
+from harness.journal import open_journal
 from harness.pages import html
 
 SIGN_IN = "/auth/login"
@@ -254,3 +255,70 @@ def test_the_page_cannot_replace_the_bridge(service, start_kirva, attempt):
 
     page.wait_value("calls.after", {"error": "Command debug_read not allowed by ACL"})
     assert page.evaluate("same") is True
+
+
+# Numbers a page may hand dispatch that are no callback id: each is refused before it is
+# converted (the test build's extension runs under UndefinedBehaviorSanitizer, which ends the
+# web process at a conversion out of range).
+NOT_CALLBACK_IDS = ["1e300", "-1e300", "Infinity", "-Infinity", "NaN", "2 ** 64", "2 ** 53",
+                    "0", "-0", "-1", "0.5", "id + 0.5", "-id", "Number.MAX_VALUE",
+                    "Number.MIN_VALUE"]
+
+
+def test_dispatch_calls_nothing_for_a_number_that_is_no_callback_id(service, start_kirva):
+    app, window, page = show(service, start_kirva, script="""
+        window.got = [];
+        window.id = window.__APPSHELL__.callback(function (event) { got.push(event); });
+    """)
+
+    page.evaluate(f"([{', '.join(NOT_CALLBACK_IDS)}].forEach(function (n) {{"
+                  " window.__APPSHELL__.dispatch(n, 'wrong'); }), true)")
+    page.evaluate("(window.__APPSHELL__.dispatch(id, 'right'), true)")
+
+    assert page.evaluate("got") == ["right"]
+    page.evaluate(f"(invoke('after', 'debug_log', {json.dumps(LOG_ARGS)}), true)")
+    page.wait_value("calls.after", {"value": None})
+
+
+# In a local page (the journal window's), which may listen: held() tells whether the bridge
+# still holds the listening function, by dispatching to its id.
+LISTENING = TRACK + """
+window.got = [];
+window.fn = window.__APPSHELL__.callback(function (event) { got.push(event.payload); });
+window.keptCalls = 0;
+window.kept = window.__APPSHELL__.callback(function () { keptCalls++; });
+window.held = function () {
+  var before = got.length;
+  window.__APPSHELL__.dispatch(fn, {payload: 'probe'});
+  return got.length > before && got.pop() === 'probe';
+};
+invoke('ping', 'plugin:event|listen', {event: 'ping', handler: fn});
+invoke('pong', 'plugin:event|listen', {event: 'pong', handler: fn});
+true"""
+
+
+def test_unlisten_lets_the_listening_function_go_once_no_listener_names_it(service,
+                                                                           start_kirva):
+    app, window, page = show(service, start_kirva)
+    journal_window, journal = open_journal(app, window, page)
+    local = journal.page
+    local.evaluate(f"(0, eval)({json.dumps(LISTENING)})")  # its globals, as a page script's
+    local.wait_value("calls.ping !== 'pending' && calls.pong !== 'pending'", True)
+    assert local.evaluate("held()") is True
+
+    # The function still listens to "pong": it is kept. The event emitted after the unlisten
+    # reaches the page after anything the unlisten sent it.
+    local.evaluate("(invoke('unping', 'plugin:event|unlisten',"
+                   " {event: 'ping', eventId: calls.ping.value}), true)")
+    local.wait_value("calls.unping", {"value": None})
+    local.evaluate("(invoke('emit', 'plugin:event|emit', {event: 'pong', payload: 'p'}), true)")
+    local.wait_value("got", ["p"])
+    assert local.evaluate("held()") is True
+
+    local.evaluate("(invoke('unpong', 'plugin:event|unlisten',"
+                   " {event: 'pong', eventId: calls.pong.value}), true)")
+    local.wait_value("calls.unpong", {"value": None})
+    local.wait_value("held()", False)
+    # A function no listener ever named stays until the document ends.
+    local.evaluate("(window.__APPSHELL__.dispatch(kept, {}), true)")
+    assert local.evaluate("keptCalls") == 1

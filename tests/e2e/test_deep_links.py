@@ -56,3 +56,20 @@ def test_a_link_that_is_not_a_callback_changes_nothing(service, start_kirva, lau
     assert service.wait_report("callback") == service.url("/auth/callback?code=last")
     callbacks = [path for _, path in service.requests() if path.startswith("/auth/callback")]
     assert callbacks == ["/auth/callback?code=last"]
+
+
+def test_a_link_that_is_not_utf8_is_dropped_quietly(service, start_kirva, launch_kirva):
+    serve(service)
+    app = start_kirva()
+    app.wait_window("KIRVA")
+    service.wait_request(SIGN_IN)
+
+    second = launch_kirva(b"kirva-desktop://auth/callback?code=\xff\xfe")
+
+    assert second.status == 0
+    assert "CRITICAL" not in second.output and "WARNING" not in second.output, second.output
+    assert launch_kirva("kirva-desktop://auth/callback?code=last").status == 0
+    assert service.wait_report("callback") == service.url("/auth/callback?code=last")
+    callbacks = [path for _, path in service.requests() if path.startswith("/auth/callback")]
+    assert callbacks == ["/auth/callback?code=last"]
+    assert "CRITICAL" not in app.output(), app.output()

@@ -61,10 +61,14 @@ def test_make_run_demo_shows_the_sign_in_page_and_stops_its_service(tmp_path, ki
         # The screenshot is the window showing that page, not its bare background colour.
         assert share_not_of(BACKGROUND, str(shot)) > 0.01
 
-        # Signing in leads to the events page, in the same window.
-        inspector.evaluate(sign_in, "(document.querySelector('form').submit(), true)")
-        inspector.wait_target(lambda t: t.url.startswith(ORIGIN + "/explore/events"),
-                              "the demo's events page")
+        # Signing in leads to the events page, in the same window; the form is posted, so
+        # the password is nowhere in the address.
+        inspector.evaluate(sign_in, """(document.querySelector('[name=email]').value = 'a@b.c',
+            document.querySelector('[name=password]').value = 'secret-demo',
+            document.querySelector('form').submit(), true)""")
+        events = inspector.wait_target(lambda t: t.url.startswith(ORIGIN + "/explore/events"),
+                                       "the demo's events page")
+        assert events.url == ORIGIN + "/explore/events"
 
         # The printed command hands the running application a sign-in link.
         command = output().split("run in another terminal:\n", 1)[1].splitlines()[0].strip()

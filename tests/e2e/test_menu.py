@@ -6,6 +6,7 @@ import shutil
 
 import pytest
 
+from harness import journal as journal_view
 from harness.menu_bar import MenuBar
 from harness.pages import html
 from harness.waiting import wait_until
@@ -22,6 +23,19 @@ ITEMS = {
     "Navigation": ["Précédent", "Suivant", "Accueil"],
     "Aide": ["KIRVA sur le web"],
 }
+
+
+# Page script: calls[name] is "pending" until the bridge's promise settles, then {value} or
+# {error}.
+TRACK = """
+window.calls = {};
+function invoke(name, cmd, args) {
+  calls[name] = 'pending';
+  window.__APPSHELL__.invoke(cmd, args).then(
+    function (value) { calls[name] = {value: value === undefined ? null : value}; },
+    function (error) { calls[name] = {error: String(error)}; });
+}
+"""
 
 
 def shown_script(service):
@@ -104,6 +118,48 @@ def test_ctrl_brackets_go_back_and_forward(service, start_kirva):
     wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN])
     window.key("ctrl+bracketright")
     wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN, "/explore/feed"])
+
+
+def test_back_and_forward_keep_the_bridge_and_the_reports(service, start_kirva):
+    # Each page says whether it was shown from the engine's page cache, and tracks its calls.
+    shown_from_cache = ("addEventListener('pageshow', function (event) { "
+                        + service.report("from cache", "location.pathname + ' ' + event.persisted")
+                        + " });")
+    for path in (SIGN_IN, "/explore/feed"):
+        service.page(path, html(script=shown_script(service) + shown_from_cache + TRACK))
+
+    def wait_from_cache(expected):
+        wait_until(lambda: service.reports("from cache") == expected,
+                   lambda: f"pages shown {expected} (shown: {service.reports('from cache')})")
+
+    app = start_kirva()
+    window = app.wait_window("KIRVA")
+    page = app.page(service.url(SIGN_IN))
+    wait_shown(service, [SIGN_IN])
+    journal_window, journal = journal_view.open_journal(app, window, page)
+    page.evaluate("location.href = '/explore/feed'")
+    wait_shown(service, [SIGN_IN, "/explore/feed"])
+
+    window.key("ctrl+bracketleft")  # "Précédent"
+
+    wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN])
+    wait_from_cache([f"{SIGN_IN} false", "/explore/feed false", f"{SIGN_IN} true"])
+    back = app.page(service.url(SIGN_IN))
+    back.evaluate("(invoke('after back', 'debug_log', {kind: 'page', detail: 'answered'}), true)")
+    back.wait_value("calls['after back']", {"value": None})
+    back.evaluate("(console.error('après Précédent'), true)")
+    journal.wait_row(journal_view.row("console", "après Précédent"))
+
+    window.key("ctrl+bracketright")  # "Suivant"
+
+    wait_shown(service, [SIGN_IN, "/explore/feed", SIGN_IN, "/explore/feed"])
+    wait_from_cache([f"{SIGN_IN} false", "/explore/feed false", f"{SIGN_IN} true",
+                     "/explore/feed true"])
+    forward = app.page(service.url("/explore/feed"))
+    forward.evaluate("(console.error('après Suivant'), true)")
+    journal.wait_row(journal_view.row("console", "après Suivant"))
+    forward.evaluate("(invoke('after forward', 'debug_log', {kind: 'page', detail: 'x'}), true)")
+    forward.wait_value("calls['after forward']", {"value": None})
 
 
 def test_ctrl_h_still_hides_the_application(service, start_kirva):
@@ -194,6 +250,92 @@ def test_ctrl_shift_r_starts_a_new_instance_on_the_sign_in_page(service, desktop
         assert saved_size(desktop, "main") == (1100, 750)
     else:
         assert os.path.isfile(os.path.join(desktop.home.config, IDENTIFIER))
+
+
+def main_window_pids(desktop):
+    """The processes that show a main window ("KIRVA") on the desktop."""
+    pids = set()
+    for line in desktop.x("wmctrl", "-l", "-p").splitlines():
+        fields = line.split(None, 4)
+        if len(fields) == 5 and fields[4] == "KIRVA":
+            pids.add(int(fields[2]))
+    return pids
+
+
+def wait_new_instance(desktop, earlier):
+    """Waits for a main window shown by a process other than the earlier ones; its pid."""
+    found = wait_until(lambda: main_window_pids(desktop) - set(earlier),
+                       "the main window of a new instance")
+    return found.pop()
+
+
+def descriptors(pid):
+    return len(os.listdir(f"/proc/{pid}/fd"))
+
+
+def settled_descriptors(pid):
+    """The process's descriptor count once it has stayed the same for a second."""
+    counts = []
+
+    def settled():
+        counts.append(descriptors(pid))
+        return len(counts) >= 5 and len(set(counts[-5:])) == 1
+
+    wait_until(settled, lambda: f"the descriptors of {pid} to settle (counts {counts})",
+               interval=0.25)
+    return counts[-1]
+
+
+def test_relaunches_hand_no_descriptor_on(service, desktop, start_kirva):
+    service.page(SIGN_IN, html(script=shown_script(service)))
+    app = start_kirva()
+    window = app.wait_window("KIRVA")
+    wait_shown(service, [SIGN_IN])
+    # Counted before anything else (the inspector, say) connects to it.
+    fresh = settled_descriptors(app.pid)
+
+    pids = [app.pid]
+    for relaunch in range(1, 3):
+        window.key("ctrl+shift+r")
+        wait_shown(service, [SIGN_IN] * (relaunch + 1))
+        pids.append(wait_new_instance(desktop, pids))
+        window = desktop.wait_window("KIRVA", pid=pids[-1])
+
+    third = pids[-1]
+    wait_until(lambda: descriptors(third) == fresh,
+               lambda: f"the third instance at the {fresh} descriptors of a fresh one "
+                       f"(it has {descriptors(third)}: {sorted(os.listdir(f'/proc/{third}/fd'))})")
+
+
+def test_a_relaunch_after_the_executable_was_replaced_runs_the_new_file(service, desktop,
+                                                                        kirva_desktop,
+                                                                        tmp_path):
+    # An installed copy, with the bridge's extension beside it as in the build tree.
+    folder = tmp_path / "installed"
+    os.makedirs(folder / "web-extensions")
+    installed = str(folder / "kirva-desktop")
+    shutil.copy2(kirva_desktop, installed)
+    bridge = os.path.join(os.path.dirname(kirva_desktop), "web-extensions",
+                          "libappshell-bridge.so")
+    os.symlink(os.path.realpath(bridge), folder / "web-extensions" / "libappshell-bridge.so")
+    service.page(SIGN_IN, html(script=shown_script(service)))
+    app = desktop.start_app(installed)
+    window = app.wait_window("KIRVA")
+    wait_shown(service, [SIGN_IN])
+
+    # An upgrade: the new file is written beside the old one and renamed over it, as package
+    # managers do; the running process keeps the old one.
+    shutil.copy2(kirva_desktop, installed + ".new")
+    os.rename(installed + ".new", installed)
+    assert os.readlink(f"/proc/{app.pid}/exe") == installed + " (deleted)"
+
+    window.key("ctrl+shift+r")
+
+    assert app.wait_exit() == 0
+    wait_shown(service, [SIGN_IN, SIGN_IN])
+    pid = wait_new_instance(desktop, [app.pid])
+    assert os.readlink(f"/proc/{pid}/exe") == installed
+    assert os.stat(f"/proc/{pid}/exe").st_ino == os.stat(installed).st_ino
 
 
 def test_ctrl_q_quits_and_the_window_sizes_are_saved(service, desktop, start_kirva):

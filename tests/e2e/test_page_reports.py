@@ -58,6 +58,14 @@ CASES = {
     "detail of 600 characters, cut before the masking": (
         "console.error('code=' + 'v'.repeat(495) + '&' + 'z'.repeat(99));",
         [("console", "code=•••")]),
+    # A cut inside a character leaves half of it, a lone surrogate: the report still arrives,
+    # the half read as U+FFFD (here then dropped by the journal's 500-byte cap).
+    "detail whose cut splits an emoji": ("console.error('a'.repeat(499) + '😀 suite');",
+                                         [("console", "a" * 499)]),
+    "rejection whose cut splits an emoji": ("Promise.reject('c'.repeat(490) + '😀');",
+                                            [("page", "promesse " + "c" * 490)]),
+    "lone surrogates in a detail": ("console.error('x\\ud83d y \\ude00 z 😀');",
+                                    [("console", "x\ufffd y \ufffd z 😀")]),
 }
 
 CASES_JS = """

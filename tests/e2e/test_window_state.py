@@ -136,6 +136,52 @@ def test_a_corrupt_file_gives_the_configured_size_and_is_replaced_at_exit(servic
     assert json.loads(read_state(desktop))["main"]["width"] == 1280
 
 
+@pytest.mark.parametrize("what", ["directory", "fifo"])
+def test_a_directory_or_fifo_at_the_files_place_gives_the_configured_size(service, desktop,
+                                                                          start_kirva, what):
+    os.makedirs(os.path.dirname(state_path(desktop)), exist_ok=True)
+    if what == "directory":
+        os.mkdir(state_path(desktop))
+    else:
+        os.mkfifo(state_path(desktop))
+
+    app, window = open_main_window(service, start_kirva)
+
+    assert window.size() == (1280, 800)
+    close_and_wait(app, window)
+    if what == "directory":
+        assert os.path.isdir(state_path(desktop)) and not os.listdir(state_path(desktop)), \
+            "the save fails and leaves the directory as it was"
+        assert os.listdir(os.path.dirname(state_path(desktop))) == [".window-state.json"]
+    else:
+        saved = json.loads(read_state(desktop))["main"]
+        assert (saved["width"], saved["height"]) == (1280, 800), "the save replaces the FIFO"
+
+
+def test_a_size_larger_than_the_screen_gives_the_configured_size_and_is_replaced(
+        service, desktop, start_kirva):
+    write_state(desktop, json.dumps({"main": record(20000, 20000, 100, 60, 7, 9)}))
+
+    app, window = open_main_window(service, start_kirva)
+
+    wait_geometry(window, position=(100, 60))
+    assert window.size() == (1280, 800)
+    close_and_wait(app, window)
+    saved = json.loads(read_state(desktop))["main"]
+    assert saved == record(1280, 800, 100, 60, 7, 9)
+
+
+def test_a_restore_is_not_recorded_as_a_move(service, desktop, start_kirva):
+    write_state(desktop, json.dumps({"main": record(1100, 750, 100, 60, 7, 9)}))
+
+    app, window = open_main_window(service, start_kirva)
+    wait_geometry(window, position=(100, 60), size=(1100, 750))
+    close_and_wait(app, window)
+
+    saved = json.loads(read_state(desktop))["main"]
+    assert saved == record(1100, 750, 100, 60, 7, 9), "prev_x and prev_y are as they were"
+
+
 def test_a_start_up_failure_leaves_the_file_as_it_was(service, desktop, kirva_desktop):
     text = json.dumps({"main": record(1100, 750, 230, 140)})
     write_state(desktop, text)

@@ -3,16 +3,20 @@
 #   tests/package/check-deb.sh BUILD-DIRECTORY
 # It holds everything the build's install rules install (the executable, stripped, the modules
 # it loads at run time, the desktop entry declaring the kirva-desktop scheme, the icons); it
-# depends on the runtime packages; its scripts refresh the desktop databases; and the executable
-# taken out of it starts on a virtual display and shows its window. Needs no network.
+# depends on the runtime packages; its scripts refresh the desktop databases; its Homepage is
+# the origin it was built for; lintian finds no error and no warning that the package does not
+# override with its reason; and the executable taken out of it starts on a virtual display and
+# shows its window. Built for a loopback origin (http://127.0.0.1:PORT), the executable is seen
+# loading that origin's sign-in page from a server started on that port. Needs no network.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:?usage: check-deb.sh BUILD-DIRECTORY}
 deb=$(ls "$build"/*.deb)
 tmp=$(mktemp -d)
 run_pid=
+server_pid=
 cleanup() {
-  if [ -n "$run_pid" ]; then kill "$run_pid" 2>/dev/null || true; wait "$run_pid" 2>/dev/null || true; fi
+  for pid in $run_pid $server_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -54,11 +58,38 @@ for package in libwebkit2gtk-4.1-0 libgtk-3-0 'libicu[0-9]+' libbrotli1; do
   if grep -Eq "(^|, )$package( |,|$)" <<<"$depends"; then pass "depends on $package"
   else fail "does not depend on $package"; fi
 done
+origin=$(sed -n 's/^KIRVA_WEB_ORIGIN:[A-Z]*=//p' "$build/CMakeCache.txt")
+homepage=$(dpkg-deb -f "$deb" Homepage)
+if [ "$homepage" = "$origin" ]; then pass "Homepage is the build's origin, $origin"
+else fail "Homepage is '$homepage', not the build's origin '$origin'"; fi
+
+# lintian: errors and warnings fail, unless the package overrides them (with their reason, in
+# /usr/share/lintian/overrides/kirva-desktop).
+findings=$(lintian "$deb" 2>&1 || true)
+if grep -q '^[EW]: ' <<<"$findings"; then
+  fail "lintian reports errors or warnings:"
+  grep '^[EW]: ' <<<"$findings" | sed 's/^/    /'
+else
+  pass "lintian: no error, no warning"
+fi
+
 postinst=$(dpkg-deb -I "$deb" postinst)
 for tool in update-desktop-database gtk-update-icon-cache; do
   if grep -q "^ *$tool " <<<"$postinst"; then pass "postinst runs $tool"
   else fail "postinst does not run $tool"; fi
 done
+
+# For a loopback origin, a server on its port that logs every request it answers: the
+# sign-in page it serves is the first page the executable loads.
+port=$(sed -En 's|^http://127\.0\.0\.1:([0-9]+)$|\1|p' <<<"$origin")
+if [ -n "$port" ]; then
+  mkdir -p "$tmp/site/auth/login"
+  echo '<!doctype html><title>Sign-in</title><h1>Sign-in page of the package check</h1>' \
+    >"$tmp/site/auth/login/index.html"
+  /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$tmp/site" "$port" \
+    >"$tmp/server.log" 2>&1 &
+  server_pid=$!
+fi
 
 # The packaged executable on a virtual display: its window comes up and paints.
 shot="$tmp/window.png"
@@ -76,6 +107,15 @@ if grep -q "^Screenshot of the window (first page painted)" "$tmp/run.log"; then
 else
   fail "the packaged executable did not show its window:"
   sed 's/^/    /' "$tmp/run.log"
+fi
+
+if [ -n "$port" ]; then
+  if grep -q '"GET /auth/login' "$tmp/server.log"; then
+    pass "the packaged executable loads its origin's sign-in page, $origin/auth/login"
+  else
+    fail "the packaged executable did not load $origin/auth/login; the server saw:"
+    sed 's/^/    /' "$tmp/server.log"
+  fi
 fi
 
 if [ "$failures" -gt 0 ]; then

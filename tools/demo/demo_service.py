@@ -45,7 +45,7 @@ def page(title, body, script=""):
 
 SIGN_IN = page("Connexion", """
 <p class="note">Service de démonstration sur votre machine : aucun compte n'est nécessaire.</p>
-<form action="/explore/events" method="get">
+<form action="/auth/session" method="post">
   <input name="email" type="email" placeholder="adresse e-mail" autocomplete="off">
   <input name="password" type="password" placeholder="mot de passe">
   <button type="submit">Se connecter</button>
@@ -88,6 +88,9 @@ def serve(port):
     service.page("/downloads/kirva-setup.dmg", b"KIRVA demo installer\n",
                  content_type="application/octet-stream",
                  headers={"Content-Disposition": 'attachment; filename="kirva-setup.dmg"'})
+    # The sign-in form is posted, so the password stays out of the address; as a real
+    # service does, the answer sends the window on to the events page.
+    service.page("/auth/session", "", status=303, headers={"Location": "/explore/events"})
     service.page("/", "", status=302, headers={"Location": "/auth/login"})
     return service.start()
 

@@ -104,10 +104,27 @@ class Resolver {
   const std::map<std::string, Manifest>& manifests_;
 };
 
-std::string list_literal(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + string_literal(items[i]);
-  return out + "}";
+// A constant array of texts named `name`, or nothing when there are none; returns what a span
+// field of a row is initialised with.
+std::string text_array(std::ostream& out, const std::string& name,
+                       const std::vector<std::string>& items) {
+  if (items.empty()) return "{}";
+  out << "constexpr std::string_view " << name << "[] = {";
+  for (size_t i = 0; i < items.size(); ++i) out << (i ? ", " : "") << string_literal(items[i]);
+  out << "};\n";
+  return name;
+}
+
+// Names as one text, separated by single spaces: one pointer for the whole list rather than one
+// (and its relocation) per name. Command and permission names never hold a space.
+std::string word_list(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (name.empty() || name.find(' ') != std::string::npos)
+      throw Failure{"a command or permission name is empty or holds a space: \"" + name + "\""};
+    text += (text.empty() ? "" : " ") + name;
+  }
+  return string_literal(text);
 }
 
 std::string origin_pattern(std::string origin, bool without_www) {
@@ -120,52 +137,69 @@ std::string origin_pattern(std::string origin, bool without_www) {
   return origin + "/*";
 }
 
-void emit_manifests(std::ostream& out, const std::map<std::string, Manifest>& manifests) {
-  out << "void fill_permission_manifests(appshell::PermissionManifests& manifests) {\n";
+// The manifests as rows: their commands, the permissions that carry scope values, and their
+// default sets. Writes the arrays and returns the rows' initialisers.
+std::string emit_manifests(std::ostream& out, const std::map<std::string, Manifest>& manifests) {
+  std::ostringstream rows;
+  size_t index = 0;
   for (const auto& [name, m] : manifests) {
-    out << "  {\n    appshell::PermissionManifest& m = manifests[" << string_literal(name)
-        << "];\n";
-    if (m.has_default)
-      out << "    m.default_set = appshell::PermissionSet{\"default\", \"\", "
-          << list_literal(m.default_members) << "};\n";
-    for (const std::string& command : m.commands)
-      out << "    add_command_pair(m, " << string_literal(command) << ");\n";
+    const std::string tag = std::to_string(index++);
+    const std::string commands = word_list(m.commands);
+    const std::string members = word_list(m.default_members);
+    std::vector<std::string> scoped;
     for (const auto& [id, p] : m.permissions) {
       if (p.allowed_scope.empty()) continue;
-      out << "    {\n      appshell::Permission& p = m.permissions[" << string_literal(id) << "];\n"
-          << "      p.id = " << string_literal(id) << ";\n      p.allowed_scope.emplace();\n";
-      for (const json& value : p.allowed_scope)
-        out << "      p.allowed_scope->push_back(appshell::JsonValue::parse("
-            << string_literal(value.dump()) << "));\n";
-      out << "    }\n";
+      std::vector<std::string> values;
+      for (const json& value : p.allowed_scope) values.push_back(value.dump());
+      const std::string array =
+          text_array(out, "kScopeValues" + tag + "_" + std::to_string(scoped.size()), values);
+      scoped.push_back("{" + string_literal(id) + ", " + array + "}");
     }
-    out << "  }\n";
+    std::string scoped_rows = "{}";
+    if (!scoped.empty()) {
+      scoped_rows = "kScopedPermissions" + tag;
+      out << "constexpr ScopedPermissionRow " << scoped_rows << "[] = {";
+      for (size_t i = 0; i < scoped.size(); ++i) out << (i ? ", " : "") << scoped[i];
+      out << "};\n";
+    }
+    rows << "    {" << string_literal(name) << ", " << commands << ", " << scoped_rows << ", "
+         << (m.has_default ? "true" : "false") << ", " << members << "},\n";
   }
-  out << "}\n\n";
+  return rows.str();
 }
 
-void emit_rules(std::ostream& out, const json& capabilities, const std::string& origin,
-                const std::map<std::string, Manifest>& manifests) {
+struct RuleRows {
+  std::string grants, allowed, facility_scopes;
+};
+
+RuleRows emit_rules(std::ostream& out, const json& capabilities, const std::string& origin,
+                    const std::map<std::string, Manifest>& manifests) {
   Resolver resolver(manifests);
-  std::vector<std::string> grant_code;                       // one per distinct grant
+  RuleRows rows;
+  size_t grant_count = 0;                                    // one per distinct grant
   std::map<std::string, std::vector<size_t>> keys;           // key → grants, in order
   std::map<std::string, std::vector<json>> facility_scopes;  // manifest → allowed values
   std::set<std::string> seen_scopes;
+  size_t capability_count = 0;
   for (const json& capability : capabilities.at("capabilities")) {
     std::vector<std::string> windows = capability.at("windows").get<std::vector<std::string>>();
+    const bool grants_any =
+        capability.value("local", false) || !capability.value("remote", json::array()).empty();
+    const std::string window_array =
+        grants_any ? text_array(out, "kWindows" + std::to_string(capability_count++), windows)
+                   : "{}";
     std::vector<size_t> grants;
     if (capability.value("local", false)) {
-      grants.push_back(grant_code.size());
-      grant_code.push_back("local_grant(" + list_literal(windows) + ")");
+      grants.push_back(grant_count++);
+      rows.grants += "    {false, {}, " + window_array + "},\n";
     }
     for (const json& remote : capability.value("remote", json::array())) {
       std::string pattern = remote.get<std::string>();
       if (pattern == "${KIRVA_WEB_ORIGIN_PATTERN}") pattern = origin_pattern(origin, false);
       if (pattern == "${KIRVA_WEB_ORIGIN_PATTERN_WITHOUT_WWW}")
         pattern = origin_pattern(origin, true);
-      grants.push_back(grant_code.size());
-      grant_code.push_back("remote_grant(" + string_literal(pattern) + ", " +
-                           list_literal(windows) + ")");
+      grants.push_back(grant_count++);
+      rows.grants += "    {true, " + string_literal(pattern) + ", " + window_array + "},\n";
     }
     Resolved resolved;
     for (const json& name : capability.at("permissions"))
@@ -178,24 +212,36 @@ void emit_rules(std::ostream& out, const json& capabilities, const std::string& 
       if (seen_scopes.insert(manifest + value.dump()).second)
         facility_scopes[manifest].push_back(value);
   }
+  if (grant_count > 0xffff) throw Failure{"more grants than a row can index"};
 
-  out << "void fill_access_rules(appshell::AccessRules& rules) {\n"
-         "  rules.app_rules_present = true;\n";
-  for (size_t i = 0; i < grant_code.size(); ++i)
-    out << "  const appshell::CommandGrant g" << i << " = " << grant_code[i] << ";\n";
+  // Keys sharing one list of grants share its array; a key granted only by capabilities without
+  // grants keeps its row, with no grants (it admits nothing).
+  std::map<std::vector<size_t>, std::string> grant_lists{{{}, "{}"}};
   for (const auto& [key, grants] : keys) {
-    out << "  rules.allowed_grants[" << string_literal(key) << "] = {";
-    for (size_t i = 0; i < grants.size(); ++i) out << (i ? ", " : "") << "g" << grants[i];
-    out << "};\n";
+    auto [list, added] =
+        grant_lists.emplace(grants, "kGrantList" + std::to_string(grant_lists.size() - 1));
+    if (added) {
+      out << "constexpr uint16_t " << list->second << "[] = {";
+      for (size_t i = 0; i < grants.size(); ++i) out << (i ? ", " : "") << grants[i];
+      out << "};\n";
+    }
+    rows.allowed += "    {" + string_literal(key) + ", " + list->second + "},\n";
   }
   for (const auto& [manifest, values] : facility_scopes) {
     std::string facility = manifest.rfind("core:", 0) == 0 ? manifest.substr(5) : manifest;
     for (const json& value : values)
-      out << "  rules.facility_scopes[" << string_literal(facility)
-          << "].allowed_values.push_back(appshell::JsonValue::parse("
-          << string_literal(value.dump()) << "));\n";
+      rows.facility_scopes +=
+          "    {" + string_literal(facility) + ", " + string_literal(value.dump()) + "},\n";
   }
-  out << "}\n";
+  return rows;
+}
+
+// A constant array of rows, or nothing when there are none; returns the span's initialiser.
+std::string row_array(std::ostream& out, const char* type, const char* name,
+                      const std::string& rows) {
+  if (rows.empty()) return "{}";
+  out << "constexpr " << type << " " << name << "[] = {\n" << rows << "};\n";
+  return name;
 }
 
 }  // namespace
@@ -215,14 +261,24 @@ int main(int argc, char** argv) {
     }
     json capabilities = json::parse(codegen::read_file(argv[2]));
 
+    // The tables are constant data: arrays of plain rows the application reads at start-up.
     std::ostringstream code;
     code << "// Generated by resolve-access from config/permissions and config/capabilities.json.\n"
             "// Do not edit.\n"
             "#include \"context/access.h\"\n\n"
-            "namespace kirva_desktop_lib::context {\n\n";
-    emit_manifests(code, manifests);
-    emit_rules(code, capabilities, argv[3], manifests);
-    code << "\n}  // namespace kirva_desktop_lib::context\n";
+            "namespace kirva_desktop_lib::context {\n"
+            "namespace {\n\n";
+    const std::string manifest_rows = emit_manifests(code, manifests);
+    const RuleRows rule_rows = emit_rules(code, capabilities, argv[3], manifests);
+    const std::string tables[] = {
+        row_array(code, "ManifestRow", "kManifests", manifest_rows),
+        row_array(code, "GrantRow", "kGrants", rule_rows.grants),
+        row_array(code, "GrantedKeyRow", "kAllowed", rule_rows.allowed),
+        row_array(code, "FacilityScopeRow", "kFacilityScopes", rule_rows.facility_scopes)};
+    code << "\n}  // namespace\n\n"
+            "extern const AccessTables kAccessTables = {"
+         << tables[0] << ", " << tables[1] << ", " << tables[2] << ", " << tables[3]
+         << "};\n\n}  // namespace kirva_desktop_lib::context\n";
     return code.str();
   });
 }

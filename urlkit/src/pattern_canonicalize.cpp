@@ -9,7 +9,9 @@ namespace urlkit::pattern_detail {
 namespace {
 
 UrlPatternError rejected(std::string_view what) {
-  return {UrlPatternErrorKind::invalid_component, "invalid " + std::string(what)};
+  std::string message = "invalid ";
+  message += what;
+  return {UrlPatternErrorKind::invalid_component, message};
 }
 
 // A URL record to run the URL parser's state overrides on, as the standard's "dummy URL".
@@ -79,7 +81,8 @@ PatternResult<std::string> canonicalize_pathname(std::string_view value) {
   // A path that does not start with "/" is parsed behind "/-" so that the parser neither adds a
   // slash nor treats a leading "." or ".." as a segment of its own.
   const bool leading_slash = value.front() == '/';
-  const std::string modified = leading_slash ? std::string(value) : "/-" + std::string(value);
+  std::string modified = leading_slash ? "" : "/-";
+  modified += value;
   Url url = dummy_url();
   if (!url.set_pathname(modified)) return rejected("pathname");
   std::string_view result = url.pathname();
@@ -123,14 +126,18 @@ PatternResult<std::string> canonicalize_search(std::string_view value) {
   if (value.empty()) return std::string();
   Url url = dummy_url();
   // The setter drops one leading "?"; the one added here keeps a "?" of the value itself.
-  if (!url.set_search("?" + std::string(value))) return rejected("search");
+  std::string search = "?";
+  search += value;
+  if (!url.set_search(search)) return rejected("search");
   return std::string(url.query().value_or(""));
 }
 
 PatternResult<std::string> canonicalize_hash(std::string_view value) {
   if (value.empty()) return std::string();
   Url url = dummy_url();
-  if (!url.set_hash("#" + std::string(value))) return rejected("hash");
+  std::string hash = "#";
+  hash += value;
+  if (!url.set_hash(hash)) return rejected("hash");
   return std::string(url.fragment().value_or(""));
 }
 

@@ -309,7 +309,8 @@ struct Translator {
         if (!name.empty() && groups.names[i] == name) number = i + 1;
       }
       if (number == 0) return fail();
-      out += "\\" + std::to_string(number);
+      out += '\\';
+      out += std::to_string(number);
       pos = end + 1;
       quantifiable = true;
       return true;
@@ -321,7 +322,8 @@ struct Translator {
         if (number > groups.count) return fail();
         ++pos;
       }
-      out += "\\" + std::to_string(number);
+      out += '\\';
+      out += std::to_string(number);
       quantifiable = true;
       return true;
     }
@@ -415,7 +417,7 @@ struct Translator {
       ++pos;
     }
     if (pos == start) return std::nullopt;
-    if (digits.empty()) digits = "0";
+    if (digits.empty()) digits.push_back('0');
     return digits;
   }
 
@@ -608,20 +610,35 @@ struct Translator {
           ok = atom_escape();
           break;
         case '.':
-          out += flags().dot_all ? std::string(kAnyCodePoint)
-                                 : "[^" + std::string(kLineTerminators) + "]";
+          if (flags().dot_all) {
+            out += kAnyCodePoint;
+          } else {
+            out += "[^";
+            out += kLineTerminators;
+            out += ']';
+          }
           ++pos;
           quantifiable = true;
           break;
         case '^':
-          out += flags().multiline ? "(?:\\A|(?<=[" + std::string(kLineTerminators) + "]))"
-                                   : std::string("\\A");
+          if (flags().multiline) {
+            out += "(?:\\A|(?<=[";
+            out += kLineTerminators;
+            out += "]))";
+          } else {
+            out += "\\A";
+          }
           ++pos;
           quantifiable = false;
           break;
         case '$':
-          out += flags().multiline ? "(?=[" + std::string(kLineTerminators) + "]|\\z)"
-                                   : std::string("\\z");
+          if (flags().multiline) {
+            out += "(?=[";
+            out += kLineTerminators;
+            out += "]|\\z)";
+          } else {
+            out += "\\z";
+          }
           ++pos;
           quantifiable = false;
           break;

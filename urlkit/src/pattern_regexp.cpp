@@ -46,13 +46,16 @@ std::string escape_pattern_string(std::string_view input) {
 }
 
 std::string segment_wildcard_regexp(const PatternOptions& options) {
-  return "[^" + escape_regexp_string(options.delimiter_code_point) + "]+?";
+  std::string out = "[^";
+  out += escape_regexp_string(options.delimiter_code_point);
+  out += "]+?";
+  return out;
 }
 
 GeneratedRegexp generate_regular_expression(const PartList& parts, const PatternOptions& options) {
   GeneratedRegexp result;
   std::string& out = result.source;
-  out = "^";
+  out.push_back('^');
   size_t groups = 0;
   for (const Part& part : parts) {
     const std::string_view modifier = modifier_to_string(part.modifier);
@@ -60,7 +63,9 @@ GeneratedRegexp generate_regular_expression(const PartList& parts, const Pattern
       if (part.modifier == PartModifier::none) {
         out += escape_regexp_string(part.value);
       } else {
-        out += "(?:" + escape_regexp_string(part.value) + ")";
+        out += "(?:";
+        out += escape_regexp_string(part.value);
+        out += ')';
         out += modifier;
       }
       continue;
@@ -117,7 +122,9 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
       if (part.modifier == PartModifier::none) {
         result += escape_pattern_string(part.value);
       } else {
-        result += "{" + escape_pattern_string(part.value) + "}";
+        result += '{';
+        result += escape_pattern_string(part.value);
+        result += '}';
         result += modifier;
       }
       continue;

@@ -11,10 +11,7 @@ void append_percent_encoded_byte(std::string& out, unsigned char byte) {
   out.append(encoded, 3);
 }
 
-namespace {
-
-// The index of the first byte from `i` on that is in `set`, or the input's size. Looks at four
-// bytes per step while there are four.
+// Looks at four bytes per step while there are four.
 size_t skip_unencoded(std::string_view input, size_t i, const EncodeSet& set) {
   const size_t n = input.size();
   // The four tests are or-ed as bits, without a branch between them.
@@ -23,6 +20,8 @@ size_t skip_unencoded(std::string_view input, size_t i, const EncodeSet& set) {
   while (i < n && !needs_encoding(input[i], set)) ++i;
   return i;
 }
+
+namespace {
 
 // Percent-encodes input up to the first byte equal to `stop` (kNoStop: none), copying the runs
 // that need no escape in one go; returns where it stopped.

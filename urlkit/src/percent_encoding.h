@@ -39,6 +39,9 @@ inline bool needs_encoding(char c, const EncodeSet& set) {
   return set.contains[static_cast<unsigned char>(c)];
 }
 
+// The index of the first byte from `i` on that is in `set`, or the input's size.
+size_t skip_unencoded(std::string_view input, size_t i, const EncodeSet& set);
+
 // "UTF-8 percent-encode" every code point of `input` (already UTF-8) and append to `out`.
 void append_percent_encoded(std::string& out, std::string_view input, const EncodeSet& set);
 // The same up to the first `stop` byte, which must be in `set`; returns its index (or the

@@ -1,6 +1,9 @@
 // The basic URL parser (no state override), writing the serialisation straight into the Url's
-// buffer. Components come out in serialisation order, so each state appends; only path
-// shortening truncates, and the "/." path prefix is inserted once at the end.
+// buffer. An input of the common shape of an absolute address is taken by the straight-line
+// path (url_common_shape.cpp); the state machine here takes every other one, from the
+// beginning or after the scheme or authority the straight-line path found. Components come out
+// in serialisation order, so each state appends; only path shortening truncates, and the "/."
+// path prefix is inserted once at the end.
 #include <algorithm>
 
 #include "ascii.h"
@@ -15,6 +18,7 @@
 namespace urlkit {
 namespace {
 
+// The states in the order run() tries them: every transition goes to a later state.
 enum class State {
   scheme_start,
   no_scheme,
@@ -55,72 +59,114 @@ class UrlAccess::Parser {
   Parser(std::string_view input, const Url* base, Url& url)
       : in_(input), base_(base), url_(url), buf_(url.buffer_) {}
 
-  bool run() {
+  // Runs the states, from the beginning or after what the straight-line path vouched for.
+  // Without state override every transition goes forward in the order of the State enum (the
+  // states form a chain with branches, never a loop: the path state takes every segment in
+  // one call), so the states are tried in that order, each a predictable conditional branch
+  // rather than one indirect jump per state through a switch. A state that went back to an
+  // earlier one would be finished by the general loop after the chain.
+  bool run(const CommonShapeScan& known) {
     buf_.reserve(in_.size() + (base_ ? base_->buffer_.size() : 0) + 8);
-    State state = State::scheme_start;
-    while (true) {
-      switch (state) {
-        case State::scheme_start:
-          state = scheme_start();
-          break;
-        case State::no_scheme:
-          state = no_scheme();
-          break;
-        case State::special_relative_or_authority:
-          state = special_relative_or_authority();
-          break;
-        case State::path_or_authority:
-          state = path_or_authority();
-          break;
-        case State::relative:
-          state = relative();
-          break;
-        case State::relative_slash:
-          state = relative_slash();
-          break;
-        case State::special_authority_slashes:
-          state = special_authority_slashes();
-          break;
-        case State::special_authority_ignore_slashes:
-          state = special_authority_ignore_slashes();
-          break;
-        case State::authority:
-          state = authority();
-          break;
-        case State::file:
-          state = file();
-          break;
-        case State::file_slash:
-          state = file_slash();
-          break;
-        case State::file_host:
-          state = file_host();
-          break;
-        case State::path_start:
-          state = path_start();
-          break;
-        case State::path:
-          state = path();
-          break;
-        case State::opaque_path:
-          state = opaque_path();
-          break;
-        case State::query:
-          state = query();
-          break;
-        case State::fragment:
-          state = fragment();
-          break;
-        case State::done:
-          finish();
-          return true;
-        case State::failure:
-          return false;
-      }
-    }
+    State state = start(known);
+    if (state < State::path_start) state = run_up_to_path(state);
+    if (state == State::path_start) state = path_start();
+    if (state == State::path) state = path();
+    if (state == State::opaque_path) state = opaque_path();
+    if (state == State::query) state = query();
+    if (state == State::fragment) state = fragment();
+    while (state != State::done && state != State::failure) state = step(state);
+    if (state == State::failure) return false;
+    finish();
+    return true;
   }
 
  private:
+  // The states before the path start state, in order.
+  State run_up_to_path(State state) {
+    if (state == State::no_scheme) state = no_scheme();
+    if (state == State::special_relative_or_authority) state = special_relative_or_authority();
+    if (state == State::path_or_authority) state = path_or_authority();
+    if (state == State::relative) state = relative();
+    if (state == State::relative_slash) state = relative_slash();
+    if (state == State::special_authority_slashes) state = special_authority_slashes();
+    if (state == State::special_authority_ignore_slashes)
+      state = special_authority_ignore_slashes();
+    if (state == State::authority) state = authority();
+    if (state == State::file) state = file();
+    if (state == State::file_slash) state = file_slash();
+    if (state == State::file_host) state = file_host();
+    return state;
+  }
+
+  // One state, whatever it is.
+  State step(State state) {
+    switch (state) {
+      case State::scheme_start:
+        return scheme_start();
+      case State::no_scheme:
+        return no_scheme();
+      case State::special_relative_or_authority:
+        return special_relative_or_authority();
+      case State::path_or_authority:
+        return path_or_authority();
+      case State::relative:
+        return relative();
+      case State::relative_slash:
+        return relative_slash();
+      case State::special_authority_slashes:
+        return special_authority_slashes();
+      case State::special_authority_ignore_slashes:
+        return special_authority_ignore_slashes();
+      case State::authority:
+        return authority();
+      case State::file:
+        return file();
+      case State::file_slash:
+        return file_slash();
+      case State::file_host:
+        return file_host();
+      case State::path_start:
+        return path_start();
+      case State::path:
+        return path();
+      case State::opaque_path:
+        return opaque_path();
+      case State::query:
+        return query();
+      case State::fragment:
+        return fragment();
+      case State::done:
+      case State::failure:
+        break;
+    }
+    return state;
+  }
+
+  // Where the states start. The straight-line path's prefix is the same in the cleaned input:
+  // a lower-case scheme; a scheme and "//" followed by the authority; or the scheme and the
+  // authority as the states would write them.
+  State start(const CommonShapeScan& known) {
+    using Reached = CommonShapeScan::Reached;
+    if (known.reached == Reached::scheme) {
+      buf_.append(in_.data(), known.colon + 1);
+      return after_scheme(known.colon);
+    }
+    if (known.reached == Reached::authority) {
+      buf_.append(in_.data(), known.colon + 1);
+      set_scheme_end(known.colon);
+      p_ = known.colon + 3;
+      return State::authority;
+    }
+    if (known.reached == Reached::path || known.reached == Reached::everything) {
+      buf_.append(in_.data(), known.authority_end);
+      set_scheme_end(known.colon);
+      set_authority_offsets(known, url_);
+      p_ = known.authority_end;
+      return State::path_start;
+    }
+    return scheme_start();
+  }
+
   char c() const { return p_ < in_.size() ? in_[p_] : '\0'; }
   bool at_end() const { return p_ >= in_.size(); }
   bool remaining_starts_with(char ch) const { return p_ + 1 < in_.size() && in_[p_ + 1] == ch; }
@@ -204,23 +250,27 @@ class UrlAccess::Parser {
           char* const scheme = buf_.data();
           for (size_t i = 0; i < end; ++i) scheme[i] |= 0x20;  // lower case for scheme bytes
         }
-        set_scheme_end(static_cast<uint32_t>(end));
-        p_ = end + 1;
-        if (file_) return State::file;
-        if (special_) {
-          if (base_ && base_->scheme() == url_.scheme())
-            return State::special_relative_or_authority;
-          return State::special_authority_slashes;
-        }
-        if (c() == '/') {
-          ++p_;
-          return State::path_or_authority;
-        }
-        return State::opaque_path;
+        return after_scheme(static_cast<uint32_t>(end));
       }
     }
     p_ = 0;
     return State::no_scheme;
+  }
+
+  // The rest of the scheme state once buf_ holds "scheme:" (`end`: the index of the ":").
+  State after_scheme(uint32_t end) {
+    set_scheme_end(end);
+    p_ = end + 1;
+    if (file_) return State::file;
+    if (special_) {
+      if (base_ && base_->scheme() == url_.scheme()) return State::special_relative_or_authority;
+      return State::special_authority_slashes;
+    }
+    if (c() == '/') {
+      ++p_;
+      return State::path_or_authority;
+    }
+    return State::opaque_path;
   }
 
   // no scheme state.
@@ -586,11 +636,24 @@ class UrlAccess::Parser {
   int default_port_ = -1;  // of the scheme; -1 when it has none
 };
 
-std::optional<Url> UrlAccess::parse(std::string_view input, const Url* base) {
+std::optional<Url> UrlAccess::parse_with_state_machine(std::string_view input, const Url* base) {
   std::string scratch;
   std::optional<Url> url(std::in_place);  // returned as it is: no move of the Url
   Parser parser(clean_input(input, scratch), base, *url);
-  if (!parser.run()) url.reset();
+  if (!parser.run(CommonShapeScan{})) url.reset();
+  return url;
+}
+
+std::optional<Url> UrlAccess::parse(std::string_view input, const Url* base) {
+  std::optional<Url> url(std::in_place);
+  const CommonShapeScan known = scan_common_shape(input);
+  if (known.reached == CommonShapeScan::Reached::everything) {
+    write_common_shape(input, known, *url);
+    return url;
+  }
+  std::string scratch;
+  Parser parser(clean_input(input, scratch), base, *url);
+  if (!parser.run(known)) url.reset();
   return url;
 }
 

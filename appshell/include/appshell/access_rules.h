@@ -18,6 +18,8 @@ class UrlPattern;
 
 namespace appshell {
 
+class PatternMemo;
+
 // A window or webview label pattern with shell-style wildcards, matched against the whole
 // label, case-sensitively.
 struct LabelPattern {
@@ -25,10 +27,13 @@ struct LabelPattern {
   bool matches(std::string_view label) const;
 };
 
-// A remote caller pattern, compiled once from its constructor string.
+// A remote caller pattern, compiled once from its constructor string. It remembers its answers
+// by address text (shared by the copies of its grant), so a page calling again is not matched
+// again; without a memo every address is matched.
 struct RemotePattern {
   std::string text;
   std::shared_ptr<const urlkit::UrlPattern> compiled;
+  std::shared_ptr<PatternMemo> memo;
   bool matches(std::string_view address) const;
 };
 

@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include "appshell/app.h"
+#include "bridge/pattern_memo.h"
 #include "bridge/remote_pattern.h"
 #include "urlkit/url_pattern.h"
 
@@ -15,7 +16,12 @@ bool LabelPattern::matches(std::string_view label) const {
 }
 
 bool RemotePattern::matches(std::string_view address) const {
-  return compiled && compiled->test(address);
+  if (!compiled) return false;
+  if (memo)
+    if (std::optional<bool> known = memo->find(address)) return *known;
+  const bool matched = compiled->test(address);
+  if (memo) memo->remember(address, matched);
+  return matched;
 }
 
 RemotePattern compile_remote_pattern(std::string text) {
@@ -34,7 +40,8 @@ RemotePattern compile_remote_pattern(std::string text) {
     fatal("called `Result::unwrap()` on an `Err` value: " + pattern.error().message + " (" + text +
           ")");
   return RemotePattern{std::move(text),
-                       std::make_shared<const urlkit::UrlPattern>(std::move(*pattern))};
+                       std::make_shared<const urlkit::UrlPattern>(std::move(*pattern)),
+                       std::make_shared<PatternMemo>()};
 }
 
 CommandGrant CommandGrant::for_local(std::vector<LabelPattern> windows) {

@@ -28,7 +28,9 @@ Caller classify_caller(std::string_view address, std::string_view window_start_u
     return caller;
   }
   // A start address on the service is not local: its pages are the service's, and are judged
-  // by the remote patterns like any other remote page.
+  // by the remote patterns like any other remote page. Start addresses are serialised addresses
+  // (lower-case scheme first), so one of another scheme is not parsed at all.
+  if (!window_start_url.starts_with(std::string(kLocalScheme) + ":")) return caller;
   std::optional<urlkit::Url> start = urlkit::Url::parse(window_start_url);
   if (start && is_local_page_address(*start) && same_scheme_host_port(*url, *start))
     caller.local = true;

@@ -20,6 +20,35 @@ using json = nlohmann::json;
 // Thrown inside the reader when the text needs the library's reader.
 struct NotMine {};
 
+constexpr unsigned kReplacementCharacter = 0xfffd;
+
+constexpr bool is_high_surrogate(unsigned unit) {
+  return unit >= 0xd800 && unit <= 0xdbff;
+}
+constexpr bool is_low_surrogate(unsigned unit) {
+  return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+// The four hex digits at `at`, or nothing when they are not four hex digits.
+std::optional<unsigned> hex_unit(std::string_view text, size_t at) {
+  if (at + 4 > text.size()) return std::nullopt;
+  unsigned value = 0;
+  for (size_t i = at; i < at + 4; ++i) {
+    char c = text[i];
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return std::nullopt;
+    value = value << 4 | digit;
+  }
+  return value;
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
@@ -185,21 +214,10 @@ class Reader {
   }
 
   unsigned hex4() {
-    if (at_ + 4 > text_.size()) throw NotMine{};
-    unsigned value = 0;
-    for (int i = 0; i < 4; ++i) {
-      char c = text_[at_++];
-      value <<= 4;
-      if (c >= '0' && c <= '9')
-        value |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f')
-        value |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F')
-        value |= static_cast<unsigned>(c - 'A' + 10);
-      else
-        throw NotMine{};
-    }
-    return value;
+    std::optional<unsigned> unit = hex_unit(text_, at_);
+    if (!unit) throw NotMine{};
+    at_ += 4;
+    return *unit;
   }
 
   static void append_code_point(std::string& out, unsigned cp) {
@@ -220,16 +238,25 @@ class Reader {
     }
   }
 
-  // A \u escape; a surrogate must come as a pair (the library refuses a lone one).
+  // A \u escape. A high surrogate followed by a low one is one character; any other
+  // surrogate is lone and becomes U+FFFD (see parse_json_arguments).
   void read_unicode_escape(std::string& out) {
     unsigned cp = hex4();
-    if (cp >= 0xdc00 && cp <= 0xdfff) throw NotMine{};
-    if (cp >= 0xd800 && cp <= 0xdbff) {
-      if (text_.substr(at_, 2) != "\\u") throw NotMine{};
-      at_ += 2;
-      unsigned low = hex4();
-      if (low < 0xdc00 || low > 0xdfff) throw NotMine{};
-      cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+    if (is_low_surrogate(cp)) {
+      cp = kReplacementCharacter;
+    } else if (is_high_surrogate(cp)) {
+      size_t after_high = at_;
+      unsigned low = 0;
+      if (text_.substr(at_, 2) == "\\u") {
+        at_ += 2;
+        low = hex4();
+      }
+      if (is_low_surrogate(low)) {
+        cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+      } else {
+        at_ = after_high;  // what follows is read on its own
+        cp = kReplacementCharacter;
+      }
     }
     append_code_point(out, cp);
   }
@@ -296,11 +323,47 @@ class Reader {
 
 }  // namespace
 
+std::string replace_lone_surrogates(std::string_view text) {
+  std::string out;
+  size_t copied = 0;  // text before this is in `out` already
+  size_t at = 0;
+  while ((at = text.find('\\', at)) != std::string_view::npos) {
+    if (at + 1 >= text.size() || text[at + 1] != 'u') {
+      at += 2;  // another escape: its second character is never the start of one
+      continue;
+    }
+    std::optional<unsigned> unit = hex_unit(text, at + 2);
+    if (!unit) {
+      at += 2;
+      continue;
+    }
+    bool lone = is_low_surrogate(*unit);
+    if (is_high_surrogate(*unit)) {
+      std::optional<unsigned> next;
+      if (text.substr(at + 6, 2) == "\\u") next = hex_unit(text, at + 8);
+      if (next && is_low_surrogate(*next)) {
+        at += 12;  // a pair, kept as it is
+        continue;
+      }
+      lone = true;
+    }
+    if (lone) {
+      out.append(text.substr(copied, at - copied)).append("\\ufffd");
+      copied = at + 6;
+    }
+    at += 6;
+  }
+  if (copied == 0) return std::string(text);
+  out.append(text.substr(copied));
+  return out;
+}
+
 nlohmann::json parse_json_arguments(std::string_view text) {
   try {
     return Reader(text).document();
   } catch (const NotMine&) {
-    return json::parse(text.begin(), text.end(), nullptr, false);
+    std::string readable = replace_lone_surrogates(text);
+    return json::parse(readable.begin(), readable.end(), nullptr, false);
   }
 }
 

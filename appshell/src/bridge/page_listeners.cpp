@@ -1,5 +1,6 @@
 #include "bridge/page_listeners.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace appshell {
@@ -10,18 +11,35 @@ uint64_t PageListeners::add(std::string event, std::string window_label, uint64_
   return id;
 }
 
-void PageListeners::remove_by_id(std::string_view event, double id, std::string_view window_label) {
+template <typename Matches>
+std::vector<uint64_t> PageListeners::remove_if(std::string_view window_label, Matches matches) {
+  std::vector<uint64_t> removed;
   std::erase_if(listeners_, [&](const PageListener& listener) {
-    return listener.event == event && static_cast<double>(listener.id) == id &&
-           listener.window_label == window_label;
+    if (listener.window_label != window_label || !matches(listener)) return false;
+    removed.push_back(listener.handler);
+    return true;
+  });
+  std::vector<uint64_t> unused;
+  for (uint64_t handler : removed) {
+    bool named = std::ranges::any_of(listeners_, [&](const PageListener& listener) {
+      return listener.window_label == window_label && listener.handler == handler;
+    });
+    if (!named && std::ranges::find(unused, handler) == unused.end()) unused.push_back(handler);
+  }
+  return unused;
+}
+
+std::vector<uint64_t> PageListeners::remove_by_id(std::string_view event, double id,
+                                                  std::string_view window_label) {
+  return remove_if(window_label, [&](const PageListener& listener) {
+    return listener.event == event && static_cast<double>(listener.id) == id;
   });
 }
 
-void PageListeners::remove_by_handler(std::string_view event, double handler,
-                                      std::string_view window_label) {
-  std::erase_if(listeners_, [&](const PageListener& listener) {
-    return listener.event == event && static_cast<double>(listener.handler) == handler &&
-           listener.window_label == window_label;
+std::vector<uint64_t> PageListeners::remove_by_handler(std::string_view event, double handler,
+                                                       std::string_view window_label) {
+  return remove_if(window_label, [&](const PageListener& listener) {
+    return listener.event == event && static_cast<double>(listener.handler) == handler;
   });
 }
 

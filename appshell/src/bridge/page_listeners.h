@@ -23,9 +23,13 @@ class PageListeners {
   // Adds a listener of `event` for the page of `window_label`; returns its id.
   uint64_t add(std::string event, std::string window_label, uint64_t handler);
   // A page removes only its own window's listeners: by the listener's id, or by the id of its
-  // listening function. The ids arrive as JSON numbers and are compared as such.
-  void remove_by_id(std::string_view event, double id, std::string_view window_label);
-  void remove_by_handler(std::string_view event, double handler, std::string_view window_label);
+  // listening function. The ids arrive as JSON numbers and are compared as such. Both return
+  // the listening functions that no listener of the window names any more, which the page can
+  // then let go.
+  std::vector<uint64_t> remove_by_id(std::string_view event, double id,
+                                     std::string_view window_label);
+  std::vector<uint64_t> remove_by_handler(std::string_view event, double handler,
+                                          std::string_view window_label);
   // The window's page went (a new document, or the window closed): its listeners go with it.
   void drop_window(std::string_view window_label);
   void clear();
@@ -35,6 +39,11 @@ class PageListeners {
                                      std::optional<std::string_view> window_label) const;
 
  private:
+  // Removes the window's listeners that `matches` picks; returns their handlers that no
+  // listener of the window names any more.
+  template <typename Matches>
+  std::vector<uint64_t> remove_if(std::string_view window_label, Matches matches);
+
   std::vector<PageListener> listeners_;
   uint64_t next_id_ = 1;
 };

@@ -39,7 +39,7 @@ void AppHandle::exit(int code) const {
 }
 
 [[noreturn]] void AppHandle::restart() const {
-  backend::relaunch();
+  backend::relaunch(core_->native());
 }
 
 std::optional<AppHandle> WeakAppHandle::lock() const {

@@ -60,6 +60,9 @@ Status window_eval(NativeWindow* window, std::string_view script);
 // Hands an event to the page's listener registered under `handler` (the bridge's
 // __APPSHELL__.callback id); `event_json` is the event object as JSON text.
 Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_view event_json);
+// Tells the page that no listener names the function registered under `handler` any more, so
+// its bridge lets the function go.
+Status window_release_callback(NativeWindow* window, uint64_t handler);
 Status window_show(NativeWindow* window);
 Status window_hide(NativeWindow* window);
 Status window_focus(NativeWindow* window);
@@ -105,6 +108,6 @@ Status open_uri(std::string_view uri);
 
 // Process relaunch: starts a new instance of the executable, then ends this process with
 // status 0 without exit processing.
-[[noreturn]] void relaunch();
+[[noreturn]] void relaunch(NativeApp* app);
 
 }  // namespace appshell::backend

@@ -2,6 +2,7 @@
 // the shell, and the pages' listeners of application events.
 #include <string>
 
+#include "bridge/page_events.h"
 #include "core/core.h"
 #include "facilities/facility_commands.h"
 
@@ -57,8 +58,10 @@ void remove_listener(CommandCall& call) {
   if (!event) return;
   std::optional<double> handler = arg_number(call, "handler");
   if (!handler) return;
-  core_of(call.app).page_listeners().remove_by_handler(std::string(kAppEventPrefix) + *event,
-                                                       *handler, call.window_label);
+  AppCore& core = core_of(call.app);
+  release_page_callbacks(core, call.window_label,
+                         core.page_listeners().remove_by_handler(
+                             std::string(kAppEventPrefix) + *event, *handler, call.window_label));
   reply(call, nullptr);
 }
 

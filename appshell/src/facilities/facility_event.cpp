@@ -1,11 +1,11 @@
 // The built-in event group: pages listen to events and stop listening, and emit events to
 // every listener or to the pages of one window.
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "appshell/window.h"
+#include "bridge/callback_id.h"
 #include "bridge/page_events.h"
 #include "core/backend.h"
 #include "core/core.h"
@@ -46,7 +46,9 @@ void unlisten(CommandCall& call) {
   if (!event) return;
   std::optional<double> id = arg_number(call, "eventId");
   if (!id) return;
-  core_of(call.app).page_listeners().remove_by_id(*event, *id, call.window_label);
+  AppCore& core = core_of(call.app);
+  release_page_callbacks(core, call.window_label,
+                         core.page_listeners().remove_by_id(*event, *id, call.window_label));
   reply(call, nullptr);
 }
 
@@ -89,18 +91,22 @@ void deliver_to_pages(AppCore& core, std::string_view event, std::string_view pa
   }
 }
 
+void release_page_callbacks(AppCore& core, std::string_view window_label,
+                            const std::vector<uint64_t>& handlers) {
+  const WindowEntry* window = core.find_window(window_label);
+  if (!window || !window->native) return;
+  for (uint64_t handler : handlers) (void)backend::window_release_callback(window->native, handler);
+}
+
 std::optional<uint64_t> add_page_listener(CommandCall& call, std::string event) {
-  std::optional<double> handler = arg_number(call, "handler");
-  if (!handler) return std::nullopt;
-  // A callback id is a whole number the page's bridge counted up: at least 1, and no larger
-  // than a page's numbers stay exact (2^53 - 1), so it converts without loss or overflow.
-  constexpr double kLargestExactInteger = 9007199254740991.0;
-  if (!(*handler >= 1 && *handler <= kLargestExactInteger) || std::trunc(*handler) != *handler) {
+  std::optional<double> number = arg_number(call, "handler");
+  if (!number) return std::nullopt;
+  std::optional<uint64_t> handler = callback_id(*number);
+  if (!handler) {
     reject_arg(call, "handler", "invalid value, expected a callback id");
     return std::nullopt;
   }
-  return core_of(call.app).page_listeners().add(std::move(event), call.window_label,
-                                                static_cast<uint64_t>(*handler));
+  return core_of(call.app).page_listeners().add(std::move(event), call.window_label, *handler);
 }
 
 std::span<const CommandEntry> event_commands() {

@@ -52,6 +52,18 @@ GStrv process_arguments() {
   return arguments;
 }
 
+// The arguments GApplication may hand on: a second instance sends each address to the first
+// as a D-Bus string, which must be UTF-8. An argument that is not is no address the
+// application could open, so it is left out here, quietly, as the first instance would drop it.
+GStrv utf8_arguments(int argc, char** argv) {
+  GStrvBuilder* builder = g_strv_builder_new();
+  for (int i = 0; i < argc; ++i)
+    if (i == 0 || g_utf8_validate(argv[i], -1, nullptr)) g_strv_builder_add(builder, argv[i]);
+  GStrv arguments = g_strv_builder_end(builder);
+  g_strv_builder_unref(builder);
+  return arguments;
+}
+
 void connect_app_signals(NativeApp& app) {
   g_signal_connect(app.application.get(), "activate", G_CALLBACK(on_activate), &app);
   g_signal_connect(app.application.get(), "open", G_CALLBACK(on_open), &app);
@@ -76,6 +88,8 @@ Result<NativeAppPtr> app_create(AppCore& core, std::string_view app_id) {
   if (!g_application_id_is_valid(id.c_str()))
     return make_error(ErrorKind::invalid_argument, "not a valid application identifier: " + id);
   NativeAppPtr app(new NativeApp(core));
+  // Read now, before an upgrade can replace the file: a relaunch starts what is installed there.
+  app->executable = installed_executable();
   app->application = GObjectPtr<GtkApplication>::adopt(
       gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_OPEN));
   if (!app->application)
@@ -93,10 +107,13 @@ int app_run(NativeApp* app, int argc, char** argv) {
     argc = static_cast<int>(g_strv_length(own_arguments));
     argv = own_arguments;
   }
+  GStrv arguments = utf8_arguments(argc, argv);
+  g_strfreev(own_arguments);
   // GtkApplication keeps the loop running while it has windows, so the loop ends when the
   // last window closes or when app_quit asks for it.
-  int status = g_application_run(G_APPLICATION(app->application.get()), argc, argv);
-  g_strfreev(own_arguments);
+  int status = g_application_run(G_APPLICATION(app->application.get()),
+                                 static_cast<int>(g_strv_length(arguments)), arguments);
+  g_strfreev(arguments);
   return app->exit_code.value_or(status);
 }
 

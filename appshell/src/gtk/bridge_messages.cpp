@@ -163,7 +163,16 @@ void connect_bridge_messages(NativeWindow& window) {
 Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_view event_json) {
   std::string json(event_json);
   WebKitUserMessage* message = webkit_user_message_new(
-      protocol::kEventMessage, g_variant_new("(ts)", static_cast<guint64>(handler), json.c_str()));
+      protocol::kEventMessage,
+      g_variant_new(protocol::kEventFormat, static_cast<guint64>(handler), json.c_str()));
+  webkit_web_view_send_message_to_page(window->webview, message, nullptr, nullptr, nullptr);
+  return {};
+}
+
+Status window_release_callback(NativeWindow* window, uint64_t handler) {
+  WebKitUserMessage* message = webkit_user_message_new(
+      protocol::kReleaseMessage,
+      g_variant_new(protocol::kReleaseFormat, static_cast<guint64>(handler)));
   webkit_web_view_send_message_to_page(window->webview, message, nullptr, nullptr, nullptr);
   return {};
 }

@@ -15,6 +15,9 @@
 //   kEventMessage  (t handler, s event)
 //     handler: the id that __APPSHELL__.callback() gave the listening function;
 //     event: the event object as JSON text.
+//   kReleaseMessage  (t handler)
+//     no listener names the function registered under handler any more: the page's bridge
+//     lets it go.
 //
 // Start-up: the web context hands the extension kInitKeyFormat, the key alone.
 #pragma once
@@ -27,6 +30,8 @@ inline constexpr const char* kReplyResolved = "appshell-resolved";
 inline constexpr const char* kReplyRejected = "appshell-rejected";
 inline constexpr const char* kEventMessage = "appshell-event";
 inline constexpr const char* kEventFormat = "(ts)";
+inline constexpr const char* kReleaseMessage = "appshell-release";
+inline constexpr const char* kReleaseFormat = "(t)";
 inline constexpr const char* kInitKeyFormat = "s";
 // The folder of the extension, next to the executable; when it is absent, the installed one.
 inline constexpr const char* kExtensionFolder = "web-extensions";

@@ -1,7 +1,8 @@
 // The page a webview shows when a page cannot be loaded (no network, a name that does not
-// resolve, a refused connection). WebKit's own error page has dark text on no background of its
-// own, which a window with a dark background colour makes unreadable; this one paints no
-// background either and picks light or dark text from the webview's background colour.
+// resolve, a refused connection, a port the engine blocks). WebKit's own error page has dark text
+// on no background of its own, which a window with a dark background colour makes unreadable; this
+// one paints no background either and picks light or dark text from the webview's background
+// colour.
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -59,29 +60,36 @@ std::string error_page(std::string_view uri, std::string_view message, const Gdk
          escape_html(message) + "</h1><p>" + escape_html(uri) + "</p></body></html>";
 }
 
-// Loads that end on purpose are no failure to show: a navigation the policy stopped (the
-// address went to the browser), a cancelled load, a response handed to the download code.
+// Loads that end on purpose are no failure to show: a navigation the application's policy
+// stopped (the address went to the browser) or a response it handed to the download code, both
+// reported as interrupted by a policy change, and a cancelled load. The engine's own refusals
+// in the policy domain (a port it blocks, an address or a type it cannot show) are failures.
 bool is_shown_failure(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) return error->code != WEBKIT_NETWORK_ERROR_CANCELLED;
-  if (error->domain == WEBKIT_POLICY_ERROR) return false;
+  if (error->domain == WEBKIT_POLICY_ERROR)
+    return error->code != WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE;
   if (error->domain == WEBKIT_PLUGIN_ERROR)
     return error->code != WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD;
   return true;
 }
 
 // Returning TRUE keeps WebKit from loading its own error page.
-gboolean on_load_failed(WebKitWebView* webview, WebKitLoadEvent, gchar* failing_uri, GError* error,
-                        NativeWindow*) {
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error,
+                        NativeWindow* window) {
+  window->refused_load.reset();  // the engine has reported this failure itself
   if (!is_shown_failure(error)) return FALSE;
-  const std::string uri = failing_uri ? failing_uri : "";
-  GdkRGBA background{};
-  webkit_web_view_get_background_color(webview, &background);
-  webkit_web_view_load_alternate_html(webview, error_page(uri, error->message, background).c_str(),
-                                      uri.c_str(), nullptr);
+  show_load_error(*window, failing_uri ? failing_uri : "", error->message);
   return TRUE;
 }
 
 }  // namespace
+
+void show_load_error(NativeWindow& window, const std::string& uri, const std::string& message) {
+  GdkRGBA background{};
+  webkit_web_view_get_background_color(window.webview, &background);
+  webkit_web_view_load_alternate_html(window.webview, error_page(uri, message, background).c_str(),
+                                      uri.c_str(), nullptr);
+}
 
 void show_readable_load_errors(NativeWindow& window) {
   g_signal_connect(window.webview, "load-failed", G_CALLBACK(on_load_failed), &window);

@@ -25,16 +25,20 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   std::string uri = request_uri(action);
   std::string label = window->label;
-  AppCore& core = window->app->core;
+  NativeApp& app = *window->app;
+  AppCore& core = app.core;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     core_new_window(core, label, uri, NewWindowFeatures{});
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (core_navigation(core, label, uri))
+  if (core_navigation(core, label, uri)) {
+    // The core's handler may have closed the window: it is looked up again.
+    if (NativeWindow* still = find_window(app, label)) note_allowed_navigation(*still, uri);
     webkit_policy_decision_use(decision);
-  else
+  } else {
     webkit_policy_decision_ignore(decision);
+  }
   return TRUE;
 }
 
@@ -48,8 +52,10 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, NativeWindo
 }
 
 // A load is reported as started when it commits and as finished when it ends; a load that
-// fails before committing was never shown, so it is not reported at all.
+// fails before committing was never shown, so it is not reported at all, nor is the empty page
+// the engine commits for an address it refuses.
 void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, NativeWindow* window) {
+  if (follow_refused_load(*window, event)) return;
   if (event == WEBKIT_LOAD_STARTED) {
     window->load_committed = false;
     return;

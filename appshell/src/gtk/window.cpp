@@ -13,7 +13,7 @@ namespace {
 WebKitWebContext* ensure_web_context(NativeApp& app, const WindowSpec& spec) {
   if (!app.web_context) {
     app.bridge_key = spec.bridge_key;
-    app.web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+    app.web_context = new_web_context(app);
     register_local_scheme(app, app.web_context.get());
     prepare_bridge_extension(app, app.web_context.get());
     refuse_downloads(app, app.web_context.get());

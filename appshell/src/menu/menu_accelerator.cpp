@@ -47,7 +47,9 @@ std::optional<std::string> key_named(std::string_view token) {
     return std::nullopt;
   int number = std::stoi(std::string(digits));
   if (number < 1 || number > 24) return std::nullopt;
-  return "F" + std::string(digits);
+  std::string key = "F";
+  key += digits;
+  return key;
 }
 
 }  // namespace

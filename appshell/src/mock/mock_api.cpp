@@ -133,6 +133,10 @@ void fire_window_resized(const AppHandle& app, std::string_view label, PhysicalS
   core_window_resized(core_of(app), label);
 }
 
+void answer_moves_later(const AppHandle& app) {
+  native_app(app).moves_answered_later = true;
+}
+
 void set_window_minimized(const AppHandle& app, std::string_view label, bool minimized) {
   open_window(app, label).minimized = minimized;
 }

@@ -55,6 +55,7 @@ Result<NativeWindow*> window_create(AppCore& core, NativeApp* app, const WindowS
   }
   auto window = std::make_unique<NativeWindow>();
   window->core = &core;
+  window->app = app;
   window->info.config = spec.config;
   window->info.start_url = spec.start_url;
   window->info.allow_origin = spec.allow_origin;
@@ -88,6 +89,12 @@ Status window_eval(NativeWindow* window, std::string_view script) {
 Status window_deliver_event(NativeWindow* window, uint64_t handler, std::string_view event_json) {
   if (!window->info.open) return closed_window();
   record(window, "event", std::to_string(handler) + " " + std::string(event_json));
+  return {};
+}
+
+Status window_release_callback(NativeWindow* window, uint64_t handler) {
+  if (!window->info.open) return closed_window();
+  record(window, "release", std::to_string(handler));
   return {};
 }
 
@@ -186,6 +193,7 @@ Status window_set_outer_position(NativeWindow* window, PhysicalPosition position
   if (!window->info.open) return closed_window();
   record(window, "set_outer_position",
          std::to_string(position.x) + "," + std::to_string(position.y));
+  if (window->app->moves_answered_later) return {};
   bool moved = position.x != window->position.x || position.y != window->position.y;
   window->position = position;
   if (moved) core_window_moved(*window->core, window->info.config.label);
@@ -195,6 +203,7 @@ Status window_set_outer_position(NativeWindow* window, PhysicalPosition position
 Status window_set_inner_size(NativeWindow* window, PhysicalSize size) {
   if (!window->info.open) return closed_window();
   record(window, "set_inner_size", std::to_string(size.width) + "," + std::to_string(size.height));
+  if (window->app->moves_answered_later) return {};
   bool resized = size.width != window->inner_size.width || size.height != window->inner_size.height;
   window->inner_size = size;
   if (resized) core_window_resized(*window->core, window->info.config.label);
@@ -210,7 +219,7 @@ Result<PhysicalPosition> cursor_position(NativeApp*) {
   return PhysicalPosition{960, 540};
 }
 
-[[noreturn]] void relaunch() {
+[[noreturn]] void relaunch(NativeApp*) {
   throw mock::Relaunch{};
 }
 

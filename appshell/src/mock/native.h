@@ -11,8 +11,11 @@
 
 namespace appshell::backend {
 
+struct NativeApp;
+
 struct NativeWindow {
   AppCore* core = nullptr;
+  NativeApp* app = nullptr;
   mock::WindowInfo info;
   PhysicalSize inner_size;
   PhysicalPosition position;
@@ -30,6 +33,8 @@ struct NativeApp {
   std::optional<int> quit_status;
   std::optional<Error> next_window_failure;
   std::vector<Monitor> monitors{Monitor{{0, 0}, {1920, 1080}, 1.0}};
+  // Moves and resizes asked through the shell are only recorded; the test reports them.
+  bool moves_answered_later = false;
   // Every window ever created, closed ones too, so tests can read what a closed window was
   // asked; freed with the application.
   std::vector<std::unique_ptr<NativeWindow>> windows;

@@ -1,15 +1,18 @@
 // The bridge's own pieces: the key's encoding and comparison, the reading of a call's JSON
-// arguments, the caller's classification, the grant lookup's order, and the opener's address
-// scope.
+// arguments, the rule for callback ids, the caller's classification, the grant lookup's order, and
+// the opener's address scope.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "appshell/access_rules.h"
 #include "bridge/bridge_key.h"
+#include "bridge/callback_id.h"
 #include "bridge/caller.h"
 #include "bridge/find_grants.h"
 #include "bridge/json_arguments.h"
@@ -34,7 +37,8 @@ TEST(BridgeKey, Z85MatchesTheReferenceVectorAndKeysDifferPerDraw) {
 }
 
 // The arguments reader gives exactly what the JSON library's own reader gives: the same value
-// with the same number kinds, or a discarded value.
+// with the same number kinds, or a discarded value. (Lone surrogates, which the library
+// refuses, are read as U+FFFD: see the next test.)
 std::string read_as_library(std::string_view text) {
   nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   return value.is_discarded() ? "discarded" : value.dump();
@@ -57,8 +61,6 @@ TEST(JsonArguments, ReadLikeTheLibrary) {
       R"({"a":})",
       R"({"a" 1})",
       R"([1,])",
-      R"("\ud83d")",
-      R"("\ude00x")",
       R"("\u12")",
       R"("\x")",
       "\"a\x01\"",
@@ -87,6 +89,8 @@ TEST(JsonArguments, ReadLikeTheLibrary) {
                                            "\\u0001",
                                            "\\u00e9",
                                            "\\ud83d\\ude00",
+                                           "\\ud83d",
+                                           "\\ude00",
                                            "\xc3\xa9",
                                            "\xe2\x80\xa2",
                                            "\xf0\x9f\x98\x80",
@@ -98,10 +102,76 @@ TEST(JsonArguments, ReadLikeTheLibrary) {
         "{\"kind\":\"page\",\"n\":" + std::to_string(random() % 1000) + ",\"detail\":\"";
     for (int i = random() % 200; i > 0; --i) text += pieces[random() % pieces.size()];
     text += "\"}";
-    EXPECT_EQ(read_as_bridge(text), read_as_library(text)) << text;
+    EXPECT_EQ(read_as_bridge(text), read_as_library(replace_lone_surrogates(text))) << text;
     text[random() % text.size()] = static_cast<char>(random() % 256);
-    EXPECT_EQ(read_as_bridge(text), read_as_library(text)) << text;
+    EXPECT_EQ(read_as_bridge(text), read_as_library(replace_lone_surrogates(text))) << text;
   }
+}
+
+// A surrogate without its other half (a page's text cut inside a character) is read as U+FFFD,
+// in keys and values, deep or not; pairs and everything else stay as they are.
+TEST(JsonArguments, LoneSurrogatesAreReadAsReplacementCharacters) {
+  const std::string deep_open(600, '['), deep_close(600, ']');
+  const struct {
+    std::string text;
+    std::string read;  // the value as the library writes it (UTF-8), or "discarded"
+  } cases[] = {
+      {R"("\ud83d")", "\"\uFFFD\""},
+      {R"("\ude00x")", "\"\uFFFDx\""},
+      {R"({"kind":"console","detail":"aaa\ud83d"})",
+       "{\"detail\":\"aaa\uFFFD\",\"kind\":\"console\"}"},
+      {R"({"\ud800":"a\udfff","\udc00k":1})", "{\"\uFFFD\":\"a\uFFFD\",\"\uFFFDk\":1}"},
+      {R"("\ud83d\ud83d\ude00")", "\"\uFFFD\U0001F600\""},
+      {R"("\ude00\ud83d")", "\"\uFFFD\uFFFD\""},
+      {R"("\ud83d\u0041")", "\"\uFFFDA\""},
+      {R"("\ud83d\n")", "\"\uFFFD\\n\""},
+      {R"(["\uD83D\uDE00","\ud83d\ude00"])", "[\"\U0001F600\",\"\U0001F600\"]"},
+      // An escaped backslash followed by "ud83d" is no escape of a surrogate.
+      {R"("\\ud83d")", R"("\\ud83d")"},
+      // Nested deeper than the fast reader goes: the library reads it, after the same change.
+      {deep_open + R"("\udbff")" + deep_close, deep_open + "\"\uFFFD\"" + deep_close},
+      // Broken text stays broken.
+      {R"("\ud83d)", "discarded"},
+      {R"("\ud83d\u12")", "discarded"},
+      {R"("\ud83d\uzzzz")", "discarded"},
+      {R"({"a":"\ud83d",})", "discarded"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_as_bridge(c.text), c.read) << c.text.substr(0, 80);
+}
+
+// The rule both sides of the bridge apply to a page's callback ids (the window's listen and the
+// web-process extension's dispatch) before converting them: a whole number from 1 to 2^53 - 1.
+// Run under UndefinedBehaviorSanitizer, this also shows nothing out of range is converted.
+TEST(CallbackIds, AreWholeNumbersFromOneToTheLargestExactInteger) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double number;
+    std::optional<uint64_t> id;
+  } cases[] = {
+      {1, 1},
+      {42, 42},
+      {9007199254740991.0, 9007199254740991u},
+      {0, std::nullopt},
+      {-0.0, std::nullopt},
+      {-1, std::nullopt},
+      {0.5, std::nullopt},
+      {1.5, std::nullopt},
+      {9007199254740992.0, std::nullopt},
+      {18446744073709551616.0, std::nullopt},
+      {1e300, std::nullopt},
+      {-1e300, std::nullopt},
+      {infinity, std::nullopt},
+      {-infinity, std::nullopt},
+      {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+      {std::numeric_limits<double>::denorm_min(), std::nullopt},
+      {std::numeric_limits<double>::max(), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(callback_id(c.number), c.id) << c.number;
+  // Counts and offsets start at 0.
+  EXPECT_EQ(exact_whole_number(0, 0), 0u);
+  EXPECT_EQ(exact_whole_number(-0.0, 0), 0u);
+  EXPECT_EQ(exact_whole_number(-1, 0), std::nullopt);
+  EXPECT_EQ(exact_whole_number(std::numeric_limits<double>::quiet_NaN(), 0), std::nullopt);
 }
 
 TEST(CallerClassification, LocalOnlyForTheLocalSchemeAtLocalhost) {

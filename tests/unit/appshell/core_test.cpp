@@ -24,8 +24,8 @@ class PageListenersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Context context = testing::test_context();
-    for (const char* command :
-         {"plugin:event|listen", "plugin:app|register_listener", "plugin:app|remove_listener"})
+    for (const char* command : {"plugin:event|listen", "plugin:event|unlisten",
+                                "plugin:app|register_listener", "plugin:app|remove_listener"})
       context.access_rules.allowed_grants[command] = {CommandGrant::for_local({LabelPattern{"*"}})};
     Builder builder;
     app_.emplace(testing::build(builder, std::move(context)));
@@ -43,6 +43,14 @@ class PageListenersTest : public ::testing::Test {
   mock::IpcAnswer call(std::string_view label, std::string_view command, std::string_view args) {
     return mock::fire_ipc(handle(), label, kLocal, command, mock::bridge_key(handle()),
                           mock::json_args(args));
+  }
+
+  // The listening functions the window's page was told to let go, in order.
+  std::vector<std::string> released(const std::string& label) {
+    std::vector<std::string> handlers;
+    for (const mock::Call& made : mock::window(handle(), label)->calls)
+      if (made.op == "release") handlers.push_back(made.arg);
+    return handlers;
   }
 
   // The handler ids of the events the window's page was handed, in order.
@@ -94,6 +102,41 @@ TEST_F(PageListenersTest, ListenRefusesHandlersThatAreNotCallbackIds) {
       EXPECT_EQ(answer.text, refused) << c.handler;
     }
   }
+}
+
+// Once no listener of its window names a page's function, the page is told to let it go: after
+// the last unlisten or remove_listener naming it, and only in that window.
+TEST_F(PageListenersTest, APageLetsAFunctionGoOnceNoListenerNamesIt) {
+  auto listen = [&](const char* label, const std::string& args) {
+    mock::IpcAnswer answer = call(label, "plugin:event|listen", args);
+    EXPECT_TRUE(answer.ok) << answer.text;
+    return answer.text;
+  };
+  auto unlisten = [&](const char* label, const char* event, const std::string& id) {
+    EXPECT_TRUE(call(label, "plugin:event|unlisten",
+                     std::string(R"({"event":")") + event + R"(","eventId":)" + id + "}")
+                    .ok);
+  };
+  std::string ping = listen("one", R"({"event":"ping","handler":4})");
+  std::string pong = listen("one", R"({"event":"pong","handler":4})");
+  std::string other = listen("two", R"({"event":"ping","handler":4})");
+  ASSERT_TRUE(call("one", "plugin:app|register_listener", R"({"event":"resumed","handler":7})").ok);
+
+  unlisten("one", "ping", ping);
+  EXPECT_TRUE(released("one").empty()) << "the pong listener still names 4";
+  unlisten("two", "pong", pong);
+  EXPECT_TRUE(released("one").empty()) << "another window's unlisten removes nothing here";
+  unlisten("one", "pong", pong);
+  EXPECT_EQ(released("one"), std::vector<std::string>{"4"});
+  unlisten("one", "pong", pong);
+  EXPECT_EQ(released("one"), std::vector<std::string>{"4"}) << "nothing left to let go";
+  EXPECT_TRUE(released("two").empty());
+
+  ASSERT_TRUE(call("one", "plugin:app|remove_listener", R"({"event":"resumed","handler":7})").ok);
+  EXPECT_EQ(released("one"), (std::vector<std::string>{"4", "7"}));
+  handle().emit("ping", "1");
+  EXPECT_EQ(delivered("two"), std::vector<std::string>{"4"}) << other;
+  EXPECT_TRUE(delivered("one").empty());
 }
 
 // A page removes an application event listener by its function's id, and only in its own

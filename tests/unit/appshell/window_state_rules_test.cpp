@@ -1,4 +1,5 @@
-// Whether a saved rectangle is still on a monitor: one of its four corners must lie on one.
+// Whether a saved rectangle is still on a monitor (one of its four corners must lie on one),
+// and whether a saved size fits on one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -42,6 +43,58 @@ TEST(WindowStateCorners, ARectangleCountsWhenOneOfItsCornersLiesOnAMonitor) {
     EXPECT_EQ(rectangle_on_monitors(c.position, c.size, kTwo), c.on_two);
   }
   EXPECT_FALSE(rectangle_on_monitors({0, 0}, {10, 10}, {})) << "no monitor at all";
+}
+
+}  // namespace
+}  // namespace appshell::window_state
+
+namespace appshell::window_state {
+namespace {
+
+// A portrait monitor beside a landscape one: each size must fit on one of them as a whole.
+const std::vector<Monitor> kMixed{Monitor{{0, 0}, {2560, 1440}, 1},
+                                  Monitor{{2560, 0}, {1080, 1920}, 1}};
+
+TEST(WindowStateSizes, ASizeIsRestoredOnlyWhenItFitsOnOneMonitor) {
+  struct SizeCase {
+    PhysicalSize size;
+    bool on_one, on_mixed;
+  };
+  const SizeCase cases[] = {
+      {{1280, 800}, true, true},      {{1920, 1080}, true, true},  // exactly the monitor
+      {{1921, 1080}, false, true},    {{1920, 1081}, false, true},
+      {{1000, 1900}, false, true},                                   // only on the portrait monitor
+      {{2560, 1440}, false, true},    {{2561, 1000}, false, false},  // wider than any
+      {{1000, 1921}, false, false},                                  // taller than any
+      {{2000, 1500}, false, false},  // too tall for one, too wide for the other
+      {{20000, 20000}, false, false}, {{4294967295u, 1}, false, false},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size.width << "x" << c.size.height);
+    EXPECT_EQ(size_fits_monitors(c.size, kOne), c.on_one);
+    EXPECT_EQ(size_fits_monitors(c.size, kMixed), c.on_mixed);
+  }
+  EXPECT_FALSE(size_fits_monitors({1, 1}, {})) << "no monitor at all";
+}
+
+TEST(WindowStateSizes, ASizeThatDoesNotFitIsLeftOutOfTheRestoreAndThePlaceStays) {
+  WindowRecord huge;
+  huge.width = 20000;
+  huge.height = 20000;
+  huge.x = 100;
+  huge.y = 60;
+  RestoreSteps steps = restore_steps(huge, REMEMBER_SIZE | REMEMBER_POSITION, kOne);
+  ASSERT_TRUE(steps.move_to);
+  EXPECT_EQ(steps.move_to->x, 100);
+  EXPECT_EQ(steps.move_to->y, 60);
+  EXPECT_FALSE(steps.resize_to);
+
+  huge.width = 1920;
+  huge.height = 1080;
+  steps = restore_steps(huge, REMEMBER_SIZE, kOne);
+  EXPECT_FALSE(steps.move_to);
+  ASSERT_TRUE(steps.resize_to);
+  EXPECT_EQ(steps.resize_to->width, 1920u);
 }
 
 }  // namespace

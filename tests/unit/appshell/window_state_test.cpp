@@ -155,6 +155,52 @@ TEST_F(WindowStateTest, ARecordComesBackPositionFirstThenSizeWithoutBeingRecorde
   EXPECT_EQ(saved("main"), record(1100, 700, 200, 100, 5, 6));
 }
 
+// A window system answers a restore's move and resize later, after placing the window where
+// it likes first: those events are the restore's, up to the one that shows its result.
+TEST_F(WindowStateTest, TheWindowSystemsAnswersToARestoreAreNotRecordedAsMoves) {
+  write_file(encode_window_state({{"main", record(1100, 700, 200, 100, 5, 6)}}));
+  start();
+  mock::answer_moves_later(handle());
+  open("main", 0, 0, 1280, 800);
+  EXPECT_EQ(calls("main"), (std::vector<mock::Call>{{"set_outer_position", "200,100"},
+                                                    {"set_inner_size", "1100,700"}}));
+
+  mock::fire_window_moved(handle(), "main", {40, 30});  // the window manager's placement
+  mock::fire_window_resized(handle(), "main", {1280, 800});
+  mock::fire_window_moved(handle(), "main", {200, 100});  // then the restore's place and size
+  mock::fire_window_resized(handle(), "main", {1100, 700});
+  EXPECT_EQ(saved("main"), record(1100, 700, 200, 100, 5, 6));
+
+  // From the restored place on, moves are the user's.
+  mock::fire_window_moved(handle(), "main", {300, 250});
+  EXPECT_EQ(saved("main"), record(1100, 700, 300, 250, 200, 100));
+  mock::fire_window_closed(handle(), "main");
+  EXPECT_EQ(file_text(), encode_window_state({{"main", record(1100, 700, 300, 250, 200, 100)}}));
+}
+
+TEST_F(WindowStateTest, ARestoreThatChangesNothingLeavesTheNextMoveToTheUser) {
+  write_file(encode_window_state({{"main", record(1280, 800, 30, 40, 5, 6)}}));
+  start();
+  mock::answer_moves_later(handle());
+  open("main", 30, 40, 1280, 800);
+
+  mock::fire_window_moved(handle(), "main", {300, 250});
+  EXPECT_EQ(saved("main"), record(1280, 800, 300, 250, 30, 40));
+}
+
+TEST_F(WindowStateTest, ASizeNoMonitorCanShowIsReplacedByTheConfiguredOne) {
+  write_file(encode_window_state({{"main", record(20000, 20000, 100, 60, 5, 6)}}));
+  start();
+  open("main", 0, 0, 1280, 800);
+
+  EXPECT_EQ(calls("main"), (std::vector<mock::Call>{{"set_outer_position", "100,60"}}));
+  EXPECT_EQ(saved("main"), record(1280, 800, 100, 60, 5, 6));
+  // Even when the window is maximized at exit, the size it came back with is the one kept.
+  mock::set_window_maximized(handle(), "main", true);
+  handle().exit(0);
+  EXPECT_EQ(file_text(), encode_window_state({{"main", record(1280, 800, 100, 60, 5, 6)}}));
+}
+
 TEST_F(WindowStateTest, AMaximizedRecordComesBackAtThePlaceBeforeItsLastMove) {
   WindowRecord maximized = record(1100, 700, 0, 0, 300, 200);
   maximized.maximized = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gtk/native.h"
 #include "recording_core.h"
 
 namespace appshell {
@@ -89,6 +90,58 @@ onload = () => {
   EXPECT_EQ(std::count(events.begin(), events.end(), "load started " + index), 1);
   EXPECT_EQ(windows_at_report, 1);
   EXPECT_EQ(position_of(events, "timeout"), events.size());
+}
+
+// An address on a port the engine refuses (no connection is ever tried) fails with no word from
+// the engine: the window shows the load-error page with the engine's reason, reported as one
+// page load of that address, and nothing of the empty page the engine commits in its place.
+TEST(GtkBackend, AnAddressOnARefusedPortShowsTheLoadErrorPageAsOnePageLoad) {
+  const std::string refused = "http://127.0.0.1:1/auth/login";
+  AppCore core;
+  core.start_url = refused;
+  core.allowed_prefixes = {refused};
+  // Once the address has loaded, the page's text is read, then the window closes.
+  struct Watch {
+    AppCore* core;
+    std::string awaited;
+    std::string text;
+  } watch{&core, "load finished " + refused, ""};
+  guint poll = g_timeout_add(
+      100,
+      [](gpointer data) -> gboolean {
+        auto* w = static_cast<Watch*>(data);
+        const std::vector<std::string>& events = w->core->events;
+        if (!w->core->window || std::find(events.begin(), events.end(), w->awaited) == events.end())
+          return G_SOURCE_CONTINUE;
+        webkit_web_view_evaluate_javascript(
+            w->core->window->webview, "document.body.innerText", -1, nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+              auto* w = static_cast<Watch*>(data);
+              JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
+                                                                           result, nullptr);
+              if (value) {
+                gchar* text = jsc_value_to_string(value);
+                w->text = text;
+                g_free(text);
+                g_object_unref(value);
+              }
+              finish(*w->core);
+            },
+            w);
+        return G_SOURCE_REMOVE;
+      },
+      &watch);
+
+  const int status = run_recording_app(core);
+  if (status != 0) g_source_remove(poll);  // it never found the page: it would outlive `watch`
+  EXPECT_EQ(status, 0);
+  const std::vector<std::string>& events = core.events;
+  EXPECT_NE(watch.text.find("Not allowed to use restricted network port"), std::string::npos)
+      << watch.text;
+  EXPECT_NE(watch.text.find(refused), std::string::npos) << watch.text;
+  EXPECT_EQ(events, (std::vector<std::string>{"ready", "navigation allowed " + refused,
+                                              "load started " + refused, "load finished " + refused,
+                                              "close requested", "destroyed"}));
 }
 
 // What a page reads back from a local page request: status, content type and the

@@ -252,12 +252,15 @@ TEST_F(BridgeChecks, EventsReachListeningPagesAndNativeListeners) {
                   .ok);
   EXPECT_EQ(journal_window->calls.size(), journal_calls + 1);
 
-  // After unlisten, and after the page is replaced, nothing more reaches it.
+  // After unlisten the page lets its function go, and nothing more reaches it; nor after the
+  // page is replaced.
   ASSERT_TRUE(call("journal", kLocal, "plugin:event|unlisten",
                    R"({"event":"ping","eventId":)" + id.text + "}")
                   .ok);
+  EXPECT_EQ(journal_window->calls.back().op, "release");
+  EXPECT_EQ(journal_window->calls.back().arg, "7");
   handle().emit("ping", "2");
-  EXPECT_EQ(journal_window->calls.size(), journal_calls + 1);
+  EXPECT_EQ(journal_window->calls.size(), journal_calls + 2);
   ASSERT_TRUE(call("main", kLocal, "plugin:event|listen", R"({"event":"ping","handler":1})").ok);
   mock::fire_page_load(handle(), "main", service("/x"), appshell::PageLoadEvent::started);
   main_calls = mock::window(handle(), "main")->calls.size();

@@ -163,11 +163,14 @@ TEST_F(MenuActionsTest, WithTheMainWindowClosedOnlyWebJournalAndRelaunchAct) {
 }
 
 TEST_F(MenuActionsTest, WebOpensTheOriginWithoutTrailingSlashWhateverTheBrowserAnswers) {
-  EXPECT_EQ(context::kServiceOrigin, "https://www.kirva.example");
+  // The origin the build is configured with (https://www.kirva.example by default).
+  const std::string origin(context::kServiceOrigin);
+  ASSERT_FALSE(origin.empty());
+  EXPECT_NE(origin.back(), '/');
   mock::fail_next_open_uri(appshell::make_error(appshell::ErrorKind::platform, "no browser"));
   choose("web");
   choose("web");
-  EXPECT_EQ(mock::opened_uris(), std::vector<std::string>{"https://www.kirva.example"});
+  EXPECT_EQ(mock::opened_uris(), std::vector<std::string>{origin});
   EXPECT_EQ(main_calls(), main_at_start_);
 }
 

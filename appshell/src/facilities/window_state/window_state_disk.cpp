@@ -1,13 +1,12 @@
 #include "facilities/window_state/window_state_disk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "facilities/base_directories.h"
@@ -31,6 +30,21 @@ Status write_all(int fd, std::string_view text) {
   return {};
 }
 
+// The whole content of an open file when it is a regular file that reads to its end.
+std::optional<std::string> read_regular_file(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
 
 Result<std::string> config_directory(std::string_view identifier) {
@@ -41,11 +55,14 @@ Result<std::string> config_directory(std::string_view identifier) {
 }
 
 WindowStateCache read_window_state_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return {};
-  return decode_window_state(text).value_or(WindowStateCache{});
+  // Without blocking: a FIFO at the path would otherwise wait for a writer in open(). Only a
+  // regular file is read; a directory, a device or a FIFO gives no records, like a missing file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::optional<std::string> text = read_regular_file(fd);
+  ::close(fd);
+  if (!text) return {};
+  return decode_window_state(*text).value_or(WindowStateCache{});
 }
 
 Status write_window_state_file(const std::string& directory, const std::string& path,

@@ -12,8 +12,9 @@ namespace appshell::window_state {
 // The application configuration directory, named after the identifier.
 Result<std::string> config_directory(std::string_view identifier);
 
-// The records the file holds. A file that is missing, unreadable or that does not decode
-// gives no records, silently; the file itself is left as it is.
+// The records the file holds. Only a regular file is read, and reading never blocks: a path
+// that is missing, that names a directory, a FIFO or a device, a file that cannot be read to
+// its end, or one that does not decode gives no records, silently; the path is left as it is.
 WindowStateCache read_window_state_file(const std::string& path);
 
 // Replaces the file's content with `text`, creating the directory and its parents when they

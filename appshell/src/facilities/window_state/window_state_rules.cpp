@@ -1,5 +1,6 @@
 #include "facilities/window_state/window_state_rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace appshell::window_state {
@@ -35,6 +36,12 @@ bool rectangle_on_monitors(PhysicalPosition position, PhysicalSize size,
   return false;
 }
 
+bool size_fits_monitors(PhysicalSize size, const std::vector<Monitor>& monitors) {
+  return std::any_of(monitors.begin(), monitors.end(), [&](const Monitor& monitor) {
+    return size.width <= monitor.size.width && size.height <= monitor.size.height;
+  });
+}
+
 RestoreSteps restore_steps(const WindowRecord& record, uint32_t flags,
                            const std::vector<Monitor>& monitors) {
   RestoreSteps steps;
@@ -44,10 +51,22 @@ RestoreSteps restore_steps(const WindowRecord& record, uint32_t flags,
     steps.move_to = record.maximized ? PhysicalPosition{record.prev_x, record.prev_y}
                                      : PhysicalPosition{record.x, record.y};
   }
-  if (has(flags, REMEMBER_SIZE)) steps.resize_to = size;
+  if (has(flags, REMEMBER_SIZE) && size_fits_monitors(size, monitors)) steps.resize_to = size;
   if (has(flags, REMEMBER_MAXIMIZED)) steps.maximize = record.maximized;
   if (has(flags, REMEMBER_VISIBLE)) steps.show = record.visible;
   return steps;
+}
+
+RestoreTarget restore_target(const RestoreSteps& steps) {
+  return RestoreTarget{steps.move_to, steps.resize_to};
+}
+
+bool reports_target(const WindowView& window, const RestoreTarget& target) {
+  if (target.position && (window.outer_position.x != target.position->x ||
+                          window.outer_position.y != target.position->y))
+    return false;
+  return !target.size || (window.inner_size.width == target.size->width &&
+                          window.inner_size.height == target.size->height);
 }
 
 WindowRecord new_record(const WindowView& window, uint32_t flags) {

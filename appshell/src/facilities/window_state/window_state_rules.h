@@ -28,7 +28,13 @@ struct WindowView {
 bool rectangle_on_monitors(PhysicalPosition position, PhysicalSize size,
                            const std::vector<Monitor>& monitors);
 
-// What restoring a record does to its window, in this order.
+// True when a window of this inner size fits on one of the monitors: no wider and no taller
+// than it. A larger size is one the window system cannot show (and a page that large may not
+// even load), so it is never restored.
+bool size_fits_monitors(PhysicalSize size, const std::vector<Monitor>& monitors);
+
+// What restoring a record does to its window, in this order. The size is left out when it
+// does not fit on the monitors.
 struct RestoreSteps {
   std::optional<PhysicalPosition> move_to;
   std::optional<PhysicalSize> resize_to;
@@ -37,6 +43,15 @@ struct RestoreSteps {
 };
 RestoreSteps restore_steps(const WindowRecord& record, uint32_t flags,
                            const std::vector<Monitor>& monitors);
+
+// What a restore asked of a window, and whether the window reports it yet: until it does, the
+// window's move and size events are the restore's own.
+struct RestoreTarget {
+  std::optional<PhysicalPosition> position;
+  std::optional<PhysicalSize> size;
+};
+RestoreTarget restore_target(const RestoreSteps& steps);
+bool reports_target(const WindowView& window, const RestoreTarget& target);
 
 // The first record of a window that has none (or only the default one).
 WindowRecord new_record(const WindowView& window, uint32_t flags);

@@ -121,22 +121,62 @@ Status WindowStateStore::restore(const WebviewWindow& window, uint32_t flags) {
     if (!view) return view.error();
     std::lock_guard lock(cache_lock_);
     cache_[window.label()] = new_record(*view, flags);
+    settling_.erase(window.label());
     return {};
   }
   RestoreMarker marker(restoring_);
   std::vector<Monitor> monitors;
-  if (flags & REMEMBER_POSITION) {
+  if (flags & (REMEMBER_POSITION | REMEMBER_SIZE)) {
     Result<std::vector<Monitor>> available = window.available_monitors();
     if (!available) return available.error();
     monitors = std::move(*available);
   }
-  return apply(window, restore_steps(*record, flags, monitors));
+  RestoreSteps steps = restore_steps(*record, flags, monitors);
+  if ((flags & REMEMBER_SIZE) && !steps.resize_to) {
+    // A size no monitor can show counts as no size: the window keeps the one it was made
+    // with, and that is what the record holds from now on.
+    Result<WindowView> view = read_window(window);
+    if (!view) return view.error();
+    std::lock_guard lock(cache_lock_);
+    WindowRecord& kept = cache_[window.label()];
+    kept.width = view->inner_size.width;
+    kept.height = view->inner_size.height;
+  }
+  // A window already where and as large as the record says gets no answer to wait for.
+  RestoreTarget target = restore_target(steps);
+  Result<WindowView> before = read_window(window);
+  bool changes = (target.position || target.size) && !(before && reports_target(*before, target));
+  {
+    std::lock_guard lock(cache_lock_);
+    if (changes)
+      settling_[window.label()] = Settling{target, std::chrono::steady_clock::now()};
+    else
+      settling_.erase(window.label());
+  }
+  return apply(window, steps);
+}
+
+bool WindowStateStore::caused_by_restore(const std::string& label, const WindowView& view) {
+  std::lock_guard lock(cache_lock_);
+  auto found = settling_.find(label);
+  if (found == settling_.end()) return restoring_;
+  if (reports_target(view, found->second.target)) {
+    settling_.erase(found);
+    return true;
+  }
+  // The window system did not give the window what the restore asked for: from now on its
+  // events are the user's again.
+  if (std::chrono::steady_clock::now() - found->second.since > kSettlingLimit) {
+    settling_.erase(found);
+    return restoring_;
+  }
+  return true;
 }
 
 void WindowStateStore::window_moved(const WebviewWindow& window) {
-  if (restoring_ || !tracked(window.label())) return;
+  if (!tracked(window.label())) return;
   Result<WindowView> view = read_window(window);
-  if (!view) return;
+  if (!view || caused_by_restore(window.label(), *view)) return;
   std::lock_guard lock(cache_lock_);
   auto found = cache_.find(window.label());
   if (found != cache_.end())
@@ -144,9 +184,9 @@ void WindowStateStore::window_moved(const WebviewWindow& window) {
 }
 
 void WindowStateStore::window_resized(const WebviewWindow& window) {
-  if (restoring_ || !tracked(window.label())) return;
+  if (!tracked(window.label())) return;
   Result<WindowView> view = read_window(window);
-  if (!view) return;
+  if (!view || caused_by_restore(window.label(), *view)) return;
   std::lock_guard lock(cache_lock_);
   auto found = cache_.find(window.label());
   if (found != cache_.end()) follow_resize(found->second, *view, options_.flags);

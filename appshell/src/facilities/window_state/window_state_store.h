@@ -4,7 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 #include "appshell/facilities.h"
 #include "appshell/window.h"
 #include "facilities/window_state/window_state_file.h"
+#include "facilities/window_state/window_state_rules.h"
 
 namespace appshell::window_state {
 
@@ -25,7 +29,10 @@ class WindowStateStore {
   // A window became ready: its record is applied, or made from the window as it is.
   void window_ready(const WebviewWindow& window);
   // Applies the window's record with these flags, or records the window as it is when it has
-  // no record; the size and move events this causes are not recorded.
+  // no record. The size and move events this causes are not recorded: those that arrive while
+  // it runs, and, since a window system answers a move or a resize later, those that arrive
+  // until the window reports the place and size asked for (or until kSettlingLimit has
+  // passed, when the window system does not give them).
   Status restore(const WebviewWindow& window, uint32_t flags);
 
   void window_moved(const WebviewWindow& window);
@@ -40,6 +47,15 @@ class WindowStateStore {
 
  private:
   bool tracked(std::string_view label) const;
+  // Whether a move or size event of this window is one a restore caused, not the user.
+  bool caused_by_restore(const std::string& label, const WindowView& view);
+
+  // A restore whose result the window has not reported yet.
+  struct Settling {
+    RestoreTarget target;
+    std::chrono::steady_clock::time_point since;
+  };
+  static constexpr std::chrono::seconds kSettlingLimit{5};
 
   Options options_;
   std::string identifier_;
@@ -47,6 +63,8 @@ class WindowStateStore {
   WindowStateCache cache_;
   // Set while a restore runs; window events that arrive meanwhile are dropped, not queued.
   std::atomic<bool> restoring_{false};
+  // By window label, guarded by cache_lock_.
+  std::map<std::string, Settling, std::less<>> settling_;
 };
 
 }  // namespace appshell::window_state

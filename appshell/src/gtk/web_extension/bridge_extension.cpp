@@ -12,11 +12,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "../bridge_protocol.h"
-#include "../gobject_ptr.h"
+#include "bridge/callback_id.h"
+#include "gtk/bridge_protocol.h"
+#include "gtk/gobject_ptr.h"
 
 namespace {
 
@@ -34,22 +35,56 @@ WebKitScriptWorld* origin_world() {
   return world;
 }
 
-// The bridge of one document of a page's main frame. It ends with the document: the page's
-// next document gets a new one, and calls of the old one are not answered any more.
+// A page that a document left for the engine's page cache can find again when it is shown
+// anew, without keeping the page alive.
+class WeakPage {
+ public:
+  explicit WeakPage(WebKitWebPage* page) { g_weak_ref_init(&ref_, page); }
+  ~WeakPage() { g_weak_ref_clear(&ref_); }
+  WeakPage(const WeakPage&) = delete;
+  WeakPage& operator=(const WeakPage&) = delete;
+
+  GObjectPtr<WebKitWebPage> get() {
+    return GObjectPtr<WebKitWebPage>::adopt(static_cast<WebKitWebPage*>(g_weak_ref_get(&ref_)));
+  }
+
+ private:
+  GWeakRef ref_;
+};
+
+// The bridge of one document of a page's main frame. It is open while the page shows the
+// document. When the page shows another document it closes: the calls it made are not answered
+// any more, and its listeners are let go (the window drops them too when the page is left).
+// The engine may keep the document in its page cache and show it again (back and forward)
+// without a new window object: the document then opens again, with the same functions, key and
+// checks, and no listeners.
 struct Document {
-  WebKitWebPage* page = nullptr;   // not owned; cleared when the page goes
-  GObjectPtr<JSCContext> context;  // the main world of the main frame
-  GObjectPtr<WebKitFrame> frame;
+  Document(WebKitWebPage* shown_in, WebKitFrame* main_frame)
+      : home(shown_in), frame(GObjectPtr<WebKitFrame>::retain(main_frame)) {}
+
+  WeakPage home;                         // the page whose main frame has shown the document
+  GObjectPtr<WebKitFrame> frame;         // that main frame (it holds no document of its own)
+  WebKitWebPage* page = nullptr;         // not owned; set while the document is open
+  GObjectPtr<JSCContext> context;        // the main world of the main frame, while open
   GObjectPtr<JSCValue> data_view_bytes;  // see kDataViewBytes
   std::map<uint64_t, GObjectPtr<JSCValue>> callbacks;
   uint64_t next_callback = 1;
+  uint64_t openings = 0;  // a call is answered only in the opening that made it
 
   bool live() const { return page != nullptr; }
+  void open(WebKitWebPage* shown_in, JSCContext* main_world, JSCValue* bytes) {
+    page = shown_in;
+    context = GObjectPtr<JSCContext>::retain(main_world);
+    data_view_bytes = GObjectPtr<JSCValue>::retain(bytes);
+    ++openings;
+  }
+  // The document's functions hold this object, and the engine values held here hold the
+  // document's global object: closing lets go of them, so that a document the engine drops
+  // from its page cache can be collected.
   void close() {
     page = nullptr;
     callbacks.clear();
     context.reset();
-    frame.reset();
     data_view_bytes.reset();
   }
   ~Document() { close(); }
@@ -103,20 +138,19 @@ void call_with(JSCValue* function, JSCValue* argument) {
       jsc_value_function_call(function, JSC_TYPE_VALUE, argument, G_TYPE_NONE));
 }
 
-void settle_with_text(JSCContext* context, JSCValue* function, std::string_view text) {
-  std::string valid(text);
-  if (!g_utf8_validate(valid.data(), static_cast<gssize>(valid.size()), nullptr)) {
-    gchar* made = g_utf8_make_valid(valid.data(), static_cast<gssize>(valid.size()));
-    valid = made;
-    g_free(made);
-  }
-  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context, valid.c_str()));
+void settle_with_text(JSCContext* context, JSCValue* function, const char* text) {
+  gchar* made = nullptr;
+  if (!g_utf8_validate(text, -1, nullptr)) text = made = g_utf8_make_valid(text, -1);
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context, text));
+  g_free(made);
   call_with(function, value.get());
 }
 
-// One call on its way: the promise's settling functions and the document that made it.
+// One call on its way: the promise's settling functions, and the document (in the opening)
+// that made it.
 struct PendingCall {
   DocumentRef document;
+  uint64_t opening = 0;
   GObjectPtr<JSCValue> resolve;
   GObjectPtr<JSCValue> reject;
 };
@@ -127,17 +161,18 @@ void keep_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
   call->reject = GObjectPtr<JSCValue>::retain(reject);
 }
 
-// The reply's text: the bytes end with a NUL, so they are used in place.
-std::string_view reply_text(WebKitUserMessage* reply, std::string& copy) {
+// The reply's text as a C string. The window sends it with a final NUL, so the message's own
+// bytes go to the engine as they are; only a reply without one is copied, into `fallback`.
+const char* reply_text(WebKitUserMessage* reply, std::string& fallback) {
   GVariant* parameters = webkit_user_message_get_parameters(reply);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return {};
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return "";
   gsize size = 0;
   const char* bytes =
       static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, sizeof(char)));
-  if (size == 0) return {};
-  if (bytes[size - 1] == '\0') return std::string_view(bytes, size - 1);
-  copy.assign(bytes, size);
-  return copy;
+  if (size == 0) return "";
+  if (bytes[size - 1] == '\0') return bytes;
+  fallback.assign(bytes, size);
+  return fallback.c_str();
 }
 
 void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -147,14 +182,13 @@ void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer data) {
   // No reply (the call was dropped, or the window went): the promise stays pending.
   if (!reply) return;
   Document& document = *call->document;
-  if (!document.live()) return;
-  std::string copy;
-  std::string_view text = reply_text(reply.get(), copy);
+  if (!document.live() || document.openings != call->opening) return;
+  std::string fallback;
+  const char* text = reply_text(reply.get(), fallback);
   const char* name = webkit_user_message_get_name(reply.get());
   JSCContext* context = document.context.get();
   if (g_strcmp0(name, protocol::kReplyResolved) == 0) {
-    std::string json(text);  // the engine parses from a C string
-    auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, json.c_str()));
+    auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, text));
     if (value) {
       call_with(call->resolve.get(), value.get());
     } else {
@@ -225,10 +259,12 @@ bool data_view_bytes(Document& document, JSCValue* args, GVariant*& body) {
   auto* data = jsc_value_is_array_buffer(buffer.get())
                    ? static_cast<const char*>(jsc_value_array_buffer_get_data(buffer.get(), &size))
                    : nullptr;
-  auto start = static_cast<gsize>(jsc_value_to_double(offset.get()));
-  auto count = static_cast<gsize>(jsc_value_to_double(length.get()));
-  if (!data || start > size || count > size - start) return false;
-  body = copied_bytes_variant(data + start, count);
+  std::optional<uint64_t> start =
+      appshell::exact_whole_number(jsc_value_to_double(offset.get()), 0);
+  std::optional<uint64_t> count =
+      appshell::exact_whole_number(jsc_value_to_double(length.get()), 0);
+  if (!data || !start || !count || *start > size || *count > size - *start) return false;
+  body = copied_bytes_variant(data + *start, *count);
   return true;
 }
 
@@ -279,6 +315,7 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
   JSCContext* context = jsc_context_get_current();
   auto call = std::make_unique<PendingCall>();
   call->document = *static_cast<DocumentRef*>(data);
+  call->opening = document.openings;
   JSCValue* promise = jsc_value_new_promise(context, keep_settlers, call.get());
   if (!document.live()) return promise;  // a document that has gone: never answered
 
@@ -286,7 +323,7 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
   char* command = command_value ? jsc_value_to_string(command_value) : g_strdup("undefined");
   if (!command) {
     JSCContext* thrown_in = jsc_value_get_context(command_value);
-    settle_with_text(context, call->reject.get(), take_exception(thrown_in));
+    settle_with_text(context, call->reject.get(), take_exception(thrown_in).c_str());
     return promise;
   }
   bool raw = false;
@@ -294,7 +331,7 @@ JSCValue* invoke(GPtrArray* args, gpointer data) {
   if (!encode_arguments(document, argument(args, 1), raw, body)) {
     g_free(command);
     JSCContext* thrown_in = jsc_value_get_context(argument(args, 1));
-    settle_with_text(context, call->reject.get(), take_exception(thrown_in));
+    settle_with_text(context, call->reject.get(), take_exception(thrown_in).c_str());
     return promise;
   }
   std::string origin = frame_origin(document);
@@ -315,9 +352,8 @@ JSCValue* register_callback(GPtrArray* args, gpointer data) {
   return jsc_value_new_number(context, static_cast<double>(id));
 }
 
-void run_callback(Document& document, double id, JSCValue* event) {
-  if (!(id >= 1)) return;
-  auto found = document.callbacks.find(static_cast<uint64_t>(id));
+void run_callback(Document& document, uint64_t id, JSCValue* event) {
+  auto found = document.callbacks.find(id);
   if (found == document.callbacks.end() || !jsc_value_is_function(found->second.get())) return;
   // The call may unregister it.
   auto function = GObjectPtr<JSCValue>::retain(found->second.get());
@@ -330,19 +366,55 @@ JSCValue* dispatch(GPtrArray* args, gpointer data) {
   JSCValue* id = argument(args, 0);
   JSCValue* event = argument(args, 1);
   JSCValue* undefined = jsc_value_new_undefined(context);
-  if (id && jsc_value_is_number(id))
-    run_callback(document, jsc_value_to_double(id), event ? event : undefined);
+  // Any number of the page's may come here: only a callback id is converted.
+  std::optional<uint64_t> callback =
+      id && jsc_value_is_number(id) ? appshell::callback_id(jsc_value_to_double(id)) : std::nullopt;
+  if (callback) run_callback(document, *callback, event ? event : undefined);
   return undefined;
+}
+
+// Called by the document's own "pageshow" listener (kWhenShown) each time the page shows the
+// document: a closed document opens again if it is the one the main frame shows now, which is
+// the case only when the engine brings it back from its page cache.
+JSCValue* reopen(GPtrArray* args, gpointer data) {
+  const DocumentRef& document = *static_cast<DocumentRef*>(data);
+  JSCContext* context = jsc_context_get_current();
+  JSCValue* undefined = jsc_value_new_undefined(context);
+  if (document->live()) return undefined;
+  GObjectPtr<WebKitWebPage> page = document->home.get();
+  if (!page) return undefined;
+  auto shown = GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context(document->frame.get()));
+  if (shown.get() != context) return undefined;
+  PageBridge& bridge = page_bridge(page.get());
+  if (bridge.current && bridge.current != document) bridge.current->close();
+  bridge.current = document;
+  document->open(page.get(), context, argument(args, 0));
+  return undefined;
+}
+
+GObjectPtr<JSCValue> document_function(JSCContext* context, const char* name, GCallback callback,
+                                       const DocumentRef& document) {
+  return GObjectPtr<JSCValue>::adopt(jsc_value_new_function_variadic(
+      context, name, callback, std::make_unique<DocumentRef>(document).release(),
+      release_document_ref, JSC_TYPE_VALUE));
 }
 
 void define_function(JSCContext* context, JSCValue* object, const char* name, GCallback callback,
                      const DocumentRef& document) {
-  auto function = GObjectPtr<JSCValue>::adopt(jsc_value_new_function_variadic(
-      context, name, callback, std::make_unique<DocumentRef>(document).release(),
-      release_document_ref, JSC_TYPE_VALUE));
+  GObjectPtr<JSCValue> function = document_function(context, name, callback, document);
   jsc_value_object_define_property_data(object, name, JSC_VALUE_PROPERTY_ENUMERABLE,
                                         function.get());
 }
+
+// Made in the main world before any script of the page runs, and called there at once with the
+// document's reopen function and its DataView reader: each time the page is shown, the
+// document asks to open again. A document kept in the engine's page cache gets no new window
+// object when it is shown again, so this is how it learns. Page script never reaches the two
+// functions, which live in this closure only; a "pageshow" the page fires itself reopens
+// nothing, as the document the page shows is open already.
+constexpr const char* kWhenShown = R"((function (reopen, bytes) {
+  addEventListener('pageshow', function () { reopen(bytes); }, true);
+}))";
 
 // Runs before any script of the new document, the page's own and the user scripts included.
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
@@ -356,14 +428,20 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   if (bridge.current && bridge.current->live() && bridge.current->context.get() == cleared.get())
     return;
   if (bridge.current) bridge.current->close();
-  auto document = std::make_shared<Document>();
-  document->page = page;
-  document->context = std::move(cleared);
-  document->frame = GObjectPtr<WebKitFrame>::retain(frame);
-  JSCContext* context = document->context.get();
-  document->data_view_bytes =
-      GObjectPtr<JSCValue>::adopt(jsc_context_evaluate(context, kDataViewBytes, -1));
+  auto document = std::make_shared<Document>(page, frame);
+  JSCContext* context = cleared.get();
+  auto bytes = GObjectPtr<JSCValue>::adopt(jsc_context_evaluate(context, kDataViewBytes, -1));
+  document->open(page, context, bytes.get());
   bridge.current = document;
+
+  auto when_shown = GObjectPtr<JSCValue>::adopt(jsc_context_evaluate(context, kWhenShown, -1));
+  if (when_shown && jsc_value_is_function(when_shown.get())) {
+    GObjectPtr<JSCValue> reopen_function =
+        document_function(context, "reopen", G_CALLBACK(reopen), document);
+    GObjectPtr<JSCValue>::adopt(jsc_value_function_call(when_shown.get(), JSC_TYPE_VALUE,
+                                                        reopen_function.get(), JSC_TYPE_VALUE,
+                                                        bytes.get(), G_TYPE_NONE));
+  }
 
   auto api = GObjectPtr<JSCValue>::adopt(jsc_value_new_object(context, nullptr, nullptr));
   define_function(context, api.get(), "invoke", G_CALLBACK(invoke), document);
@@ -379,20 +457,28 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                         api.get());
 }
 
-// An event for one of the page's listeners.
+// An event for one of the page's listeners, or a listener's function to let go.
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-  if (g_strcmp0(webkit_user_message_get_name(message), protocol::kEventMessage) != 0) return FALSE;
+  const char* name = webkit_user_message_get_name(message);
+  bool event = g_strcmp0(name, protocol::kEventMessage) == 0;
+  bool release = g_strcmp0(name, protocol::kReleaseMessage) == 0;
+  if (!event && !release) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(protocol::kEventFormat)))
-    return TRUE;
-  guint64 handler = 0;
-  const char* event_json = nullptr;
-  g_variant_get(parameters, "(t&s)", &handler, &event_json);
+  const char* format = event ? protocol::kEventFormat : protocol::kReleaseFormat;
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(format))) return TRUE;
   DocumentRef document = page_bridge(page).current;
   if (!document || !document->live()) return TRUE;
+  guint64 handler = 0;
+  if (release) {
+    g_variant_get(parameters, protocol::kReleaseFormat, &handler);
+    document->callbacks.erase(handler);
+    return TRUE;
+  }
+  const char* event_json = nullptr;
+  g_variant_get(parameters, "(t&s)", &handler, &event_json);
   JSCContext* context = document->context.get();
-  auto event = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, event_json));
-  if (event) run_callback(*document, static_cast<double>(handler), event.get());
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, event_json));
+  if (value) run_callback(*document, handler, value.get());
   // A listener that throws does not stop the next event.
   if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
   return TRUE;

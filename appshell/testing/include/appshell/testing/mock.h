@@ -81,6 +81,10 @@ void set_monitors(const AppHandle& app, std::vector<Monitor> monitors);
 // one does. Moving and resizing through the shell is reported the same way.
 void fire_window_moved(const AppHandle& app, std::string_view label, PhysicalPosition position);
 void fire_window_resized(const AppHandle& app, std::string_view label, PhysicalSize size);
+// From now on, moving and resizing a window through the shell changes nothing at once, as with
+// a real window system that answers later: the test then reports what the window manager did
+// with fire_window_moved and fire_window_resized.
+void answer_moves_later(const AppHandle& app);
 // The window manager minimizes or maximizes the window; nothing is reported.
 void set_window_minimized(const AppHandle& app, std::string_view label, bool minimized);
 void set_window_maximized(const AppHandle& app, std::string_view label, bool maximized);
