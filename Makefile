@@ -8,9 +8,10 @@ BUILD_PACKAGES := cmake ninja-build g++ pkg-config libgtk-3-dev libwebkit2gtk-4.
 RUN_PACKAGES := xvfb xauth dbus xdotool imagemagick python3
 PACKAGE_PACKAGES := dpkg-dev file lintian
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool x11-utils openbox python3 python3-websocket \
-  python3-pytest python3-gi gir1.2-gtk-3.0 libglib2.0-bin clang clang-format clang-tidy libclang-rt-14-dev wmctrl \
+  python3-pytest python3-pytest-xdist python3-gi gir1.2-gtk-3.0 libglib2.0-bin clang clang-format \
+  clang-tidy libclang-rt-14-dev wmctrl \
   imagemagick xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xclip \
-  iproute2 util-linux $(PACKAGE_PACKAGES)
+  iproute2 util-linux ccache $(PACKAGE_PACKAGES)
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=

@@ -86,6 +86,20 @@ def launch_kirva(desktop, kirva_desktop):
     return launch
 
 
+@pytest.hookimpl(tryfirst=True)
+def pytest_collection_modifyitems(items):
+    """Tests that share a fixture wider than one test (one application for all of a module's
+    cases) form a group, which run.sh's workers (pytest-xdist's loadgroup) keep on one worker:
+    the shared fixture is made once, and its cases run in their order."""
+    for item in items:
+        info = getattr(item, "_fixtureinfo", None)
+        if info is None:
+            continue
+        definitions = (d for name in info.names_closure for d in info.name2fixturedefs.get(name, ()))
+        if any(d.scope in ("class", "module", "package") for d in definitions):
+            item.add_marker(pytest.mark.xdist_group(item.nodeid.split("::")[0]))
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield

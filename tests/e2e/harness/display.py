@@ -3,6 +3,7 @@ activation behave as on a desktop: Xvfb with one 1920x1080 monitor, or, for the 
 two monitors, Xorg with the dummy video driver and two 1280x1024 monitors side by side (GDK sees
 only one monitor on Xvfb, whatever RandR or Xinerama say)."""
 import os
+import random
 import subprocess
 
 from .processes import end, spawn
@@ -82,17 +83,27 @@ class Display:
         end(self.server)
 
     def _start_server(self, name, argv):
-        read_fd, write_fd = os.pipe()
+        # The server is told its display number: one it chose itself (-displayfd alone) would be
+        # the lowest free in this network namespace, the same in every parallel worker's, and
+        # servers of one number share files outside the namespace (the compiled keymap in /tmp).
+        # A number in use leaves a lock file, which the server itself takes atomically: when
+        # another took it first, the next number is tried.
         log_name = name.lower() + ".log"
-        self.server = spawn([*argv, "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"],
-                            env=_base_env(), log_path=os.path.join(self.workdir, log_name),
-                            pass_fds=(write_fd,))
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError(f"{name} did not start; see {log_name}")
-        self.name = ":" + number
+        for number in _display_numbers():
+            read_fd, write_fd = os.pipe()
+            server = spawn([*argv, f":{number}", "-displayfd", str(write_fd), "-nolisten", "tcp",
+                            "-noreset"],
+                           env=_base_env(), log_path=os.path.join(self.workdir, log_name),
+                           pass_fds=(write_fd,))
+            os.close(write_fd)
+            with os.fdopen(read_fd) as pipe:
+                ready = pipe.readline().strip()
+            if ready:
+                self.server = server
+                self.name = ":" + ready
+                return
+            end(server)
+        raise RuntimeError(f"{name} did not start; see {log_name}")
 
     def _write_xorg_config(self):
         path = os.path.join(self.workdir, "xorg.conf")
@@ -117,6 +128,18 @@ class Display:
     def _xrandr(self, *args):
         return subprocess.run(["xrandr", *args], env=dict(_base_env(), DISPLAY=self.name),
                               check=True, capture_output=True, text=True, timeout=30).stdout
+
+
+def _display_numbers(tries=20):
+    """Display numbers to try, from a random start well above those servers choose for
+    themselves, skipping those whose lock file or socket is there."""
+    number = random.randrange(1000, 30000)
+    for _ in range(tries):
+        while (os.path.exists(f"/tmp/.X{number}-lock")
+               or os.path.exists(f"/tmp/.X11-unix/X{number}")):
+            number += 1
+        yield number
+        number += 1
 
 
 def _base_env():
