@@ -68,11 +68,18 @@ summary() {
 step format tools/check-format.sh
 step configure sh -c 'cmake -S . -B build -G Ninja && tests/run-sanitizer-checks.sh configure build'
 
+# The fuzzers keep every processor busy at full priority for their whole time; the end-to-end
+# tests' windows wait on a loaded machine. So the fuzzers start once the end-to-end tests are
+# over (on a clean run they are over long before; on a re-run this costs the fuzzers' time).
+e2e_over() { touch "$logs/e2e.over"; }
+wait_for_e2e_over() { while [ ! -e "$logs/e2e.over" ]; do sleep 1; done; }
+
 product_lane() {
-  step product-e2e-programs cmake --build build -j "$jobs" --target e2e-programs || return
+  step product-e2e-programs cmake --build build -j "$jobs" --target e2e-programs ||
+    { e2e_over && return 1; }
   # The end-to-end tests start as soon as their executable is there, beside the rest of the
   # build and the unit tests.
-  step e2e tests/e2e/run.sh build/e2e/kirva-desktop &
+  { step e2e tests/e2e/run.sh build/e2e/kirva-desktop || { e2e_over && exit 1; }; e2e_over; } &
   local e2e=$!
   local status=0
   step product-build nice -n 5 cmake --build build -j "$jobs" &&
@@ -83,6 +90,7 @@ product_lane() {
 sanitizer_lane() {
   step sanitizer-build nice -n 5 env JOBS="$jobs" tests/run-sanitizer-checks.sh build build &&
     step sanitizers tests/run-sanitizer-checks.sh unit build &&
+    wait_for_e2e_over &&
     step fuzz env JOBS="$jobs" tests/run-sanitizer-checks.sh fuzz build
 }
 package_lane() {

@@ -23,9 +23,6 @@ if [ -n "${DISPLAY:-}" ]; then
   exec /usr/bin/python3 "$follow" "$app"
 fi
 
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-echo "No display: starting the application on a virtual display (Xvfb :$display, 1920x1080)."
 work=$(mktemp -d)
 pids=()
 app_pid=
@@ -44,10 +41,15 @@ trap cleanup EXIT
 # it: a clean end.
 trap 'exit 0' INT
 trap 'exit 143' TERM
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes the first free display number itself and writes it once it is ready to accept
+# clients; another server starting at the same moment never gets the same number.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=$(head -n 1 "$work/display")
+[ -n "$display" ] || { echo "The virtual display (Xvfb) did not start." >&2; exit 1; }
 export DISPLAY=":$display"
+echo "No display: starting the application on a virtual display (Xvfb :$display, 1920x1080)."
 
 # A private session bus: the application is unique on it and receives forwarded links there.
 # Its daemon's own notices (as root it cannot raise its file limit in a container) go nowhere.
